@@ -1,0 +1,122 @@
+#include "testing/processrunner.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace Testing {
+
+namespace {
+
+void makePipe(int fds[2])
+{
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+}
+
+} // namespace
+
+ProcessResult runProcess(const std::string &program, const std::vector<std::string> &args, std::string_view input,
+                         const std::vector<EnvironmentChange> &environment, const std::string &workingDirectory)
+{
+    int in[2], out[2], err[2];
+    makePipe(in);
+    makePipe(out);
+    makePipe(err);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (pid == 0) {
+        ::dup2(in[0], STDIN_FILENO);
+        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(err[1], STDERR_FILENO);
+        for (const auto &[name, value] : environment) {
+            if (value) {
+                ::setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+        if (!workingDirectory.empty() && ::chdir(workingDirectory.c_str()) != 0) {
+            ::_exit(126);
+        }
+        std::vector<char *> argv;
+        argv.push_back(const_cast<char *>(program.c_str()));
+        for (const auto &arg : args) {
+            argv.push_back(const_cast<char *>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+
+    // A child that stops reading must not kill the test with SIGPIPE.
+    const auto previousPipeHandler = ::signal(SIGPIPE, SIG_IGN);
+    ProcessResult result;
+    std::size_t inputSent = 0;
+    int inFd = in[1];
+    if (input.empty()) {
+        ::close(inFd);
+        inFd = -1;
+    }
+    bool outOpen = true, errOpen = true;
+    char buffer[4096];
+    while (outOpen || errOpen) {
+        pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {inFd, POLLOUT, 0}};
+        const nfds_t count = inFd >= 0 ? 3 : 2;
+        if (::poll(fds, count, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        const auto drain = [&](pollfd &fd, bool &open, std::string &target) {
+            if (!open || !(fd.revents & (POLLIN | POLLHUP | POLLERR))) {
+                return;
+            }
+            const auto got = ::read(fd.fd, buffer, sizeof buffer);
+            if (got <= 0) {
+                open = false;
+            } else {
+                target.append(buffer, static_cast<std::size_t>(got));
+            }
+        };
+        drain(fds[0], outOpen, result.out);
+        drain(fds[1], errOpen, result.err);
+        if (inFd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            const auto sent = ::write(inFd, input.data() + inputSent, input.size() - inputSent);
+            if (sent > 0) {
+                inputSent += static_cast<std::size_t>(sent);
+            }
+            if (sent < 0 || inputSent == input.size()) {
+                ::close(inFd);
+                inFd = -1;
+            }
+        }
+    }
+    if (inFd >= 0) {
+        ::close(inFd);
+    }
+    ::close(out[0]);
+    ::close(err[0]);
+    ::signal(SIGPIPE, previousPipeHandler);
+
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+} // namespace Testing
