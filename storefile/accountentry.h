@@ -1,0 +1,42 @@
+#pragma once
+
+#include "storefile/entry.h"
+#include "storefile/field.h"
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Io {
+
+class NodeEntry;
+
+// An account: owns its fields by value, in display order.
+class AccountEntry : public Entry
+{
+public:
+    AccountEntry();
+    // Appended as the last child of `parent` when that is not null.
+    explicit AccountEntry(const std::string &label, NodeEntry *parent = nullptr);
+    // Reads one account record with its fields; throws ParsingException for a malformed record and
+    // passes on the failures of the stream and of the binary reader.
+    explicit AccountEntry(std::istream &stream);
+    // A detached copy; the copied fields are tied to the copy.
+    AccountEntry(const AccountEntry &other);
+    AccountEntry &operator=(const AccountEntry &) = delete;
+    ~AccountEntry() override;
+
+    EntryType type() const override { return EntryType::Account; }
+    void serialize(std::ostream &stream) const override;
+    std::unique_ptr<Entry> clone() const override;
+    void collectStatistics(EntryStatistics &statistics) const override;
+
+    const std::vector<Field> &fields() const { return m_fields; }
+    std::vector<Field> &fields() { return m_fields; }
+
+private:
+    std::vector<Field> m_fields;
+};
+
+} // namespace Io

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <list>
+#include <memory>
+#include <string>
+
+namespace Io {
+
+class NodeEntry;
+
+// Kind of an entry; also the creation type of NodeEntry::entryByPath.
+enum class EntryType : int
+{
+    Node = 0,
+    Account = 1,
+};
+
+// Counts of a tree; the root counts as a category.
+struct EntryStatistics
+{
+    std::uint64_t nodeCount = 0;
+    std::uint64_t accountCount = 0;
+    std::uint64_t fieldCount = 0;
+};
+
+// Nesting of categories beyond this fails to read ("Entry nesting exceeds maximum depth.").
+inline constexpr std::size_t maximumEntryDepth = 1000;
+
+// An entry of the store's tree. Every child c at row r of a category n has parent n and index r; a
+// detached entry has no parent and index -1. Labels are kept unique among siblings. A category owns
+// its children: deleting one deletes its subtree, and a deleted child leaves its parent.
+class Entry
+{
+public:
+    Entry &operator=(const Entry &) = delete;
+    virtual ~Entry();
+
+    virtual EntryType type() const = 0;
+    // Writes the entry's record with its subtree or fields.
+    virtual void serialize(std::ostream &stream) const = 0;
+    // A detached copy: same label, no extended data; a category copies its subtree, an account its fields.
+    virtual std::unique_ptr<Entry> clone() const = 0;
+    virtual void collectStatistics(EntryStatistics &statistics) const = 0;
+
+    const std::string &label() const { return m_label; }
+    void setLabel(const std::string &label);
+    NodeEntry *parent() const { return m_parent; }
+    int index() const { return m_index; }
+    // Bytes kept with the record, never interpreted; they only ever come from a file.
+    const std::string &extendedData() const { return m_extendedData; }
+    std::string &extendedData() { return m_extendedData; }
+    void setExtendedData(const std::string &extendedData) { m_extendedData = extendedData; }
+
+    // Moves the entry to row `index` of `parent` (appended when negative or past the end; within the
+    // same parent the row counts without the entry). A null parent detaches it and hands ownership to
+    // the caller; a non-null parent takes ownership. Moving a category into itself or below itself
+    // would make a cycle and does nothing.
+    void setParent(NodeEntry *parent, int index = -1);
+    // Appends " 2", " 3" ... to the label until no sibling bears it.
+    void makeLabelUnique();
+    bool isDescendantOf(const NodeEntry *node) const;
+    // The labels from the root down to this entry.
+    std::list<std::string> labelPath() const;
+    void labelPath(std::list<std::string> &path) const;
+
+    // Reads the next record, an account when its first byte has bit 0x80 set, else a category.
+    static std::unique_ptr<Entry> deserialize(std::istream &stream);
+
+protected:
+    Entry();
+    Entry(const std::string &label, NodeEntry *parent);
+    Entry(const Entry &other);
+
+private:
+    friend class NodeEntry;
+    friend class AccountEntry;
+
+    void removeFromParent();
+
+    std::string m_label;
+    NodeEntry *m_parent = nullptr;
+    int m_index = -1;
+    std::string m_extendedData;
+};
+
+} // namespace Io

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "storefile/secretbytes.h"
+
+#include <cstddef>
+#include <ios>
+#include <streambuf>
+
+namespace Io {
+
+// An output buffer that appends to SecretBytes, so serialised records never pass through a buffer
+// that is not wiped.
+class SecretOutputBuffer : public std::streambuf
+{
+public:
+    explicit SecretOutputBuffer(SecretBytes &target)
+        : m_target(target)
+    {}
+
+protected:
+    int_type overflow(int_type character) override;
+    std::streamsize xsputn(const char_type *data, std::streamsize count) override;
+
+private:
+    SecretBytes &m_target;
+};
+
+// A seekable read-only buffer over memory the caller keeps alive; nothing is copied.
+class MemoryInputBuffer : public std::streambuf
+{
+public:
+    MemoryInputBuffer(const char *data, std::size_t size);
+
+protected:
+    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override;
+    pos_type seekpos(pos_type position, std::ios_base::openmode which) override;
+};
+
+} // namespace Io
