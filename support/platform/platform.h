@@ -60,6 +60,9 @@ struct FileOpenFlags
 // open(2) on the UTF-8 path; -1 with errno set on failure. The descriptor is close-on-exec.
 int openFile(const std::string &path, FileOpenFlags flags);
 
+// close(2) on a descriptor openFile gave and nobody else took over; false with errno set on failure.
+bool closeFile(int descriptor);
+
 // Replaces the file at path (the target of a symlink at path) by contents, atomically: a temporary
 // file beside it (mode 0600, or the mode of the file it replaces) is written, synced and renamed over
 // it, then the directory is synced. On failure the old file is untouched, the temporary file is

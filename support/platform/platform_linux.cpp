@@ -135,6 +135,11 @@ int openFile(const std::string &path, FileOpenFlags flags)
     return ::open(path.c_str(), mode, S_IRUSR | S_IWUSR);
 }
 
+bool closeFile(int descriptor)
+{
+    return ::close(descriptor) == 0;
+}
+
 namespace {
 
 [[noreturn]] void throwErrno(const char *what, int error)
