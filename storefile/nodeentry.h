@@ -3,6 +3,7 @@
 #include "storefile/entry.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <list>
 #include <memory>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace Io {
+
+class RecordReader;
 
 // A category: owns its children in row order.
 class NodeEntry : public Entry
@@ -48,11 +51,10 @@ public:
 
 private:
     friend class Entry;
-    friend struct EntryRecords;
 
-    struct HeaderOnly
-    {};
-    NodeEntry(HeaderOnly, std::istream &stream);
+    // Reads a category record up to its child count, which it gives.
+    std::uint32_t readHeader(RecordReader &reader);
+    void appendChild(std::unique_ptr<Entry> child);
     void deleteAllChildren();
 
     std::vector<Entry *> m_children;

@@ -1,0 +1,92 @@
+#include "storefile/accountentry.h"
+
+#include "storefile/nodeentry.h"
+#include "storefile/parsingexception.h"
+#include "storefile/recordreader.h"
+
+#include "support/binarywriter.h"
+
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <stdexcept>
+
+namespace Io {
+
+namespace {
+constexpr std::uint8_t accountMarker = 0x80;
+constexpr std::uint8_t plainVersion = 0x80;
+constexpr std::uint8_t extendedVersion = 0x81;
+} // namespace
+
+AccountEntry::AccountEntry() = default;
+
+AccountEntry::AccountEntry(const std::string &label, NodeEntry *parent)
+    : Entry(label, parent)
+{}
+
+AccountEntry::AccountEntry(std::istream &stream)
+{
+    RecordReader reader(stream);
+    const auto version = reader.readByte();
+    if (!(version & accountMarker)) {
+        throw ParsingException("Account entry expected.");
+    }
+    if (version > extendedVersion) {
+        throw ParsingException("Entry version not supported.");
+    }
+    m_label = reader.readString();
+    if (version == extendedVersion) {
+        m_extendedData = reader.readBytes(reader.readUInt16());
+    }
+    // No reserve from the count: the fields must be there before they cost memory.
+    for (auto fieldsLeft = reader.readUInt32(); fieldsLeft > 0; --fieldsLeft) {
+        m_fields.emplace_back(this, stream);
+    }
+}
+
+AccountEntry::AccountEntry(const AccountEntry &other)
+    : Entry(other)
+    , m_fields(other.m_fields)
+{
+    // The copies belong to this account, not to the one they were copied from.
+    for (auto &field : m_fields) {
+        field.m_tiedAccount = this;
+    }
+}
+
+AccountEntry::~AccountEntry() = default;
+
+void AccountEntry::serialize(std::ostream &stream) const
+{
+    if (extendedData().size() > std::numeric_limits<std::uint16_t>::max()) {
+        throw std::runtime_error("Extended data of an entry exceeds maximum size.");
+    }
+    if (m_fields.size() > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::runtime_error("Account has too many fields.");
+    }
+    Basalt::BinaryWriter writer(&stream);
+    writer.writeUInt8(extendedData().empty() ? plainVersion : extendedVersion);
+    writer.writeLengthPrefixedString(label());
+    if (!extendedData().empty()) {
+        writer.writeUInt16BE(static_cast<std::uint16_t>(extendedData().size()));
+        writer.writeString(extendedData());
+    }
+    writer.writeUInt32BE(static_cast<std::uint32_t>(m_fields.size()));
+    for (const auto &field : m_fields) {
+        field.serialize(stream);
+    }
+}
+
+std::unique_ptr<Entry> AccountEntry::clone() const
+{
+    return std::make_unique<AccountEntry>(*this);
+}
+
+void AccountEntry::collectStatistics(EntryStatistics &statistics) const
+{
+    ++statistics.accountCount;
+    statistics.fieldCount += m_fields.size();
+}
+
+} // namespace Io

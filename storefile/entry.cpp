@@ -1,0 +1,141 @@
+#include "storefile/entry.h"
+
+#include "storefile/accountentry.h"
+#include "storefile/nodeentry.h"
+#include "storefile/recordreader.h"
+
+#include <algorithm>
+#include <string>
+
+namespace Io {
+
+namespace {
+constexpr std::uint8_t accountMarker = 0x80;
+} // namespace
+
+Entry::Entry() = default;
+
+Entry::Entry(const std::string &label, NodeEntry *parent)
+    : m_label(label)
+{
+    if (parent) {
+        parent->m_children.push_back(this);
+        m_parent = parent;
+        m_index = static_cast<int>(parent->m_children.size() - 1);
+        makeLabelUnique();
+    }
+}
+
+Entry::Entry(const Entry &other)
+    : m_label(other.m_label)
+{}
+
+Entry::~Entry()
+{
+    removeFromParent();
+}
+
+void Entry::removeFromParent()
+{
+    if (!m_parent) {
+        return;
+    }
+    auto &siblings = m_parent->m_children;
+    siblings.erase(siblings.begin() + m_index);
+    for (auto row = static_cast<std::size_t>(m_index); row < siblings.size(); ++row) {
+        siblings[row]->m_index = static_cast<int>(row);
+    }
+    m_parent = nullptr;
+    m_index = -1;
+}
+
+void Entry::setLabel(const std::string &label)
+{
+    m_label = label;
+    makeLabelUnique();
+}
+
+void Entry::setParent(NodeEntry *parent, int index)
+{
+    if (parent == m_parent && (index == m_index || index < 0)) {
+        return;
+    }
+    if (parent && type() == EntryType::Node) {
+        const auto *self = static_cast<const NodeEntry *>(this);
+        if (parent == self || parent->isDescendantOf(self)) {
+            return;
+        }
+    }
+    if (parent && parent != m_parent) {
+        // Once taken out of the old parent the entry must not be lost to a failed insertion.
+        parent->m_children.reserve(parent->m_children.size() + 1);
+    }
+    removeFromParent();
+    if (parent) {
+        auto &siblings = parent->m_children;
+        if (index < 0 || static_cast<std::size_t>(index) >= siblings.size()) {
+            siblings.push_back(this);
+            m_index = static_cast<int>(siblings.size() - 1);
+        } else {
+            siblings.insert(siblings.begin() + index, this);
+            for (auto row = static_cast<std::size_t>(index); row < siblings.size(); ++row) {
+                siblings[row]->m_index = static_cast<int>(row);
+            }
+        }
+    }
+    m_parent = parent;
+    makeLabelUnique();
+}
+
+void Entry::makeLabelUnique()
+{
+    if (!m_parent) {
+        return;
+    }
+    const auto &siblings = m_parent->m_children;
+    const auto clashes = [&](const std::string &candidate) {
+        return std::any_of(siblings.begin(), siblings.end(),
+                           [&](const Entry *sibling) { return sibling != this && sibling->m_label == candidate; });
+    };
+    auto candidate = m_label;
+    for (std::uint64_t number = 2; clashes(candidate); ++number) {
+        candidate = m_label + ' ' + std::to_string(number);
+    }
+    m_label = std::move(candidate);
+}
+
+bool Entry::isDescendantOf(const NodeEntry *node) const
+{
+    for (const NodeEntry *ancestor = m_parent; ancestor; ancestor = ancestor->m_parent) {
+        if (ancestor == node) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::list<std::string> Entry::labelPath() const
+{
+    std::list<std::string> path;
+    labelPath(path);
+    return path;
+}
+
+void Entry::labelPath(std::list<std::string> &path) const
+{
+    // Walking up gives the labels in reverse; inserting each before the previous puts the root first.
+    auto position = path.end();
+    for (const Entry *entry = this; entry; entry = entry->m_parent) {
+        position = path.insert(position, entry->m_label);
+    }
+}
+
+std::unique_ptr<Entry> Entry::deserialize(std::istream &stream)
+{
+    if (RecordReader(stream).peekByte() & accountMarker) {
+        return std::make_unique<AccountEntry>(stream);
+    }
+    return std::make_unique<NodeEntry>(stream);
+}
+
+} // namespace Io

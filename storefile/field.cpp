@@ -1,0 +1,62 @@
+#include "storefile/field.h"
+
+#include "storefile/parsingexception.h"
+#include "storefile/recordreader.h"
+
+#include "support/binarywriter.h"
+
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <stdexcept>
+
+namespace Io {
+
+namespace {
+constexpr std::uint8_t plainVersion = 0;
+constexpr std::uint8_t extendedVersion = 1;
+} // namespace
+
+Field::Field(AccountEntry *tiedAccount, const std::string &name, const std::string &value)
+    : m_name(name)
+    , m_value(value)
+    , m_tiedAccount(tiedAccount)
+{}
+
+Field::Field(AccountEntry *tiedAccount, std::istream &stream)
+    : m_tiedAccount(tiedAccount)
+{
+    RecordReader reader(stream);
+    const auto version = reader.readByte();
+    if (version > extendedVersion) {
+        throw ParsingException("Field version is not supported.");
+    }
+    m_name = reader.readString();
+    m_value = reader.readString();
+    const auto type = reader.readByte();
+    if (type > static_cast<std::uint8_t>(FieldType::Password)) {
+        throw ParsingException("Field type is not supported.");
+    }
+    m_type = static_cast<FieldType>(type);
+    if (version == extendedVersion) {
+        m_extendedData = reader.readBytes(reader.readUInt16());
+    }
+}
+
+void Field::serialize(std::ostream &stream) const
+{
+    if (m_extendedData.size() > std::numeric_limits<std::uint16_t>::max()) {
+        throw std::runtime_error("Extended data of a field exceeds maximum size.");
+    }
+    Basalt::BinaryWriter writer(&stream);
+    writer.writeUInt8(m_extendedData.empty() ? plainVersion : extendedVersion);
+    writer.writeLengthPrefixedString(m_name);
+    writer.writeLengthPrefixedString(m_value);
+    writer.writeUInt8(static_cast<std::uint8_t>(m_type));
+    if (!m_extendedData.empty()) {
+        writer.writeUInt16BE(static_cast<std::uint16_t>(m_extendedData.size()));
+        writer.writeString(m_extendedData);
+    }
+}
+
+} // namespace Io

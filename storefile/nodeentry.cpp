@@ -1,0 +1,347 @@
+#include "storefile/nodeentry.h"
+
+#include "storefile/accountentry.h"
+#include "storefile/parsingexception.h"
+#include "storefile/recordreader.h"
+
+#include "support/binarywriter.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+// Every walk over a subtree here is iterative: a tree read from a file or built by hand may be far
+// deeper than the call stack.
+
+namespace Io {
+
+namespace {
+
+constexpr std::uint8_t accountMarker = 0x80;
+constexpr std::uint8_t plainVersion = 0;
+constexpr std::uint8_t extendedVersion = 1;
+constexpr std::uint8_t expandedFlag = 0x80;
+
+// The entry after `entry` in pre-order within the subtree of `root`, or null at its end.
+const Entry *nextInPreOrder(const Entry *entry, const NodeEntry *root)
+{
+    if (entry->type() == EntryType::Node) {
+        const auto &children = static_cast<const NodeEntry *>(entry)->children();
+        if (!children.empty()) {
+            return children.front();
+        }
+    }
+    while (entry != root) {
+        const NodeEntry *parent = entry->parent();
+        const auto nextRow = static_cast<std::size_t>(entry->index()) + 1;
+        if (nextRow < parent->children().size()) {
+            return parent->children()[nextRow];
+        }
+        entry = parent;
+    }
+    return nullptr;
+}
+
+// Makes labels of siblings unique as they are read, with the same outcome as Entry::makeLabelUnique
+// on each appended child, but without scanning all siblings for every candidate: a file with many
+// equal labels must not cost quadratic time.
+class SiblingLabels
+{
+public:
+    std::string uniqueLabel(const std::string &label)
+    {
+        if (m_taken.insert(label).second) {
+            return label;
+        }
+        // Labels are only ever added while reading, so a suffix once found taken stays taken.
+        auto &number = m_nextNumber.try_emplace(label, 2).first->second;
+        auto candidate = label + ' ' + std::to_string(number);
+        while (!m_taken.insert(candidate).second) {
+            candidate = label + ' ' + std::to_string(++number);
+        }
+        ++number;
+        return candidate;
+    }
+
+private:
+    std::unordered_set<std::string> m_taken;
+    std::unordered_map<std::string, std::uint64_t> m_nextNumber;
+};
+
+} // namespace
+
+NodeEntry::NodeEntry() = default;
+
+NodeEntry::NodeEntry(const std::string &label, NodeEntry *parent)
+    : Entry(label, parent)
+{}
+
+std::uint32_t NodeEntry::readHeader(RecordReader &reader)
+{
+    const auto version = reader.readByte();
+    if (version & accountMarker) {
+        throw ParsingException("Node entry expected.");
+    }
+    if (version > extendedVersion) {
+        throw ParsingException("Entry version not supported.");
+    }
+    m_label = reader.readString();
+    if (version == extendedVersion) {
+        const auto blockLength = reader.readUInt16();
+        if (blockLength >= 1) {
+            m_expandedByDefault = reader.readByte() & expandedFlag;
+            m_extendedData = reader.readBytes(blockLength - 1u);
+        }
+    }
+    return reader.readUInt32();
+}
+
+NodeEntry::NodeEntry(std::istream &stream)
+{
+    struct PendingNode
+    {
+        NodeEntry *node;
+        std::uint32_t childrenLeft;
+        SiblingLabels labels;
+    };
+
+    RecordReader reader(stream);
+    const auto childCount = readHeader(reader);
+    try {
+        std::vector<PendingNode> pending;
+        pending.push_back({this, childCount, {}});
+        while (!pending.empty()) {
+            auto &current = pending.back();
+            if (current.childrenLeft == 0) {
+                pending.pop_back();
+                continue;
+            }
+            --current.childrenLeft;
+            NodeEntry *const parent = current.node;
+            if (reader.peekByte() & accountMarker) {
+                auto account = std::make_unique<AccountEntry>(stream);
+                account->m_label = current.labels.uniqueLabel(account->m_label);
+                parent->appendChild(std::move(account));
+                continue;
+            }
+            if (pending.size() >= maximumEntryDepth) {
+                throw ParsingException("Entry nesting exceeds maximum depth.");
+            }
+            auto node = std::make_unique<NodeEntry>();
+            const auto grandchildCount = node->readHeader(reader);
+            node->m_label = current.labels.uniqueLabel(node->m_label);
+            NodeEntry *const child = node.get();
+            parent->appendChild(std::move(node));
+            // `current` may dangle from here on.
+            pending.push_back({child, grandchildCount, {}});
+        }
+    } catch (...) {
+        // The destructor does not run for a constructor that throws.
+        deleteAllChildren();
+        throw;
+    }
+}
+
+NodeEntry::NodeEntry(const NodeEntry &other)
+    : Entry(other)
+    , m_expandedByDefault(other.m_expandedByDefault)
+{
+    try {
+        std::vector<std::pair<const NodeEntry *, NodeEntry *>> pending{{&other, this}};
+        while (!pending.empty()) {
+            const auto [source, copy] = pending.back();
+            pending.pop_back();
+            for (const Entry *child : source->m_children) {
+                if (child->type() == EntryType::Account) {
+                    copy->appendChild(std::make_unique<AccountEntry>(*static_cast<const AccountEntry *>(child)));
+                    continue;
+                }
+                const auto *sourceNode = static_cast<const NodeEntry *>(child);
+                auto node = std::make_unique<NodeEntry>(sourceNode->label());
+                node->m_expandedByDefault = sourceNode->m_expandedByDefault;
+                NodeEntry *const copiedNode = node.get();
+                copy->appendChild(std::move(node));
+                pending.emplace_back(sourceNode, copiedNode);
+            }
+        }
+    } catch (...) {
+        deleteAllChildren();
+        throw;
+    }
+}
+
+NodeEntry::~NodeEntry()
+{
+    deleteAllChildren();
+}
+
+void NodeEntry::appendChild(std::unique_ptr<Entry> child)
+{
+    m_children.push_back(child.get());
+    Entry *const attached = child.release();
+    attached->m_parent = this;
+    attached->m_index = static_cast<int>(m_children.size() - 1);
+}
+
+void NodeEntry::deleteAllChildren()
+{
+    // Post-order along the parent links: always delete the last child of the deepest category
+    // reached, so that nothing needs a stack or an allocation.
+    NodeEntry *node = this;
+    for (;;) {
+        if (!node->m_children.empty()) {
+            Entry *const last = node->m_children.back();
+            if (last->type() == EntryType::Node && !static_cast<NodeEntry *>(last)->m_children.empty()) {
+                node = static_cast<NodeEntry *>(last);
+                continue;
+            }
+            node->m_children.pop_back();
+            last->m_parent = nullptr;
+            delete last;
+            continue;
+        }
+        if (node == this) {
+            return;
+        }
+        NodeEntry *const parent = node->m_parent;
+        parent->m_children.pop_back();
+        node->m_parent = nullptr;
+        delete node;
+        node = parent;
+    }
+}
+
+void NodeEntry::serialize(std::ostream &stream) const
+{
+    Basalt::BinaryWriter writer(&stream);
+    for (const Entry *entry = this; entry; entry = nextInPreOrder(entry, this)) {
+        if (entry->type() == EntryType::Account) {
+            entry->serialize(stream);
+            continue;
+        }
+        // Children follow their category's record directly, so pre-order is the record order.
+        const auto *node = static_cast<const NodeEntry *>(entry);
+        if (node->m_extendedData.size() > std::numeric_limits<std::uint16_t>::max() - 1u) {
+            throw std::runtime_error("Extended data of an entry exceeds maximum size.");
+        }
+        if (node->m_children.size() > std::numeric_limits<std::uint32_t>::max()) {
+            throw std::runtime_error("Entry has too many children.");
+        }
+        const bool extended = !node->m_expandedByDefault || !node->m_extendedData.empty();
+        writer.writeUInt8(extended ? extendedVersion : plainVersion);
+        writer.writeLengthPrefixedString(node->m_label);
+        if (extended) {
+            writer.writeUInt16BE(static_cast<std::uint16_t>(node->m_extendedData.size() + 1));
+            writer.writeUInt8(node->m_expandedByDefault ? expandedFlag : 0x00);
+            writer.writeString(node->m_extendedData);
+        }
+        writer.writeUInt32BE(static_cast<std::uint32_t>(node->m_children.size()));
+    }
+}
+
+std::unique_ptr<Entry> NodeEntry::clone() const
+{
+    return std::make_unique<NodeEntry>(*this);
+}
+
+void NodeEntry::collectStatistics(EntryStatistics &statistics) const
+{
+    for (const Entry *entry = this; entry; entry = nextInPreOrder(entry, this)) {
+        if (entry->type() == EntryType::Node) {
+            ++statistics.nodeCount;
+        } else {
+            entry->collectStatistics(statistics);
+        }
+    }
+}
+
+void NodeEntry::deleteChildren(int begin, int end)
+{
+    const auto count = static_cast<int>(m_children.size());
+    begin = std::clamp(begin, 0, count);
+    end = std::clamp(end, begin, count);
+    if (begin == end) {
+        return;
+    }
+    for (auto row = begin; row < end; ++row) {
+        Entry *const child = m_children[static_cast<std::size_t>(row)];
+        child->m_parent = nullptr;
+        delete child;
+    }
+    m_children.erase(m_children.begin() + begin, m_children.begin() + end);
+    for (auto row = static_cast<std::size_t>(begin); row < m_children.size(); ++row) {
+        m_children[row]->m_index = static_cast<int>(row);
+    }
+}
+
+void NodeEntry::replaceChild(std::size_t row, Entry *entry)
+{
+    if (row >= m_children.size() || !entry || m_children[row] == entry) {
+        return;
+    }
+    if (entry->type() == EntryType::Node) {
+        const auto *node = static_cast<const NodeEntry *>(entry);
+        if (node == this || isDescendantOf(node)) {
+            return;
+        }
+    }
+    Entry *const replaced = m_children[row];
+    if (entry->m_parent == this) {
+        // Its old row goes; the row being replaced may move up by one.
+        m_children.erase(m_children.begin() + entry->m_index);
+    } else {
+        entry->removeFromParent();
+    }
+    *std::find(m_children.begin(), m_children.end(), replaced) = entry;
+    replaced->m_parent = nullptr;
+    replaced->m_index = -1;
+    entry->m_parent = this;
+    for (auto renumbered = std::size_t(0); renumbered < m_children.size(); ++renumbered) {
+        m_children[renumbered]->m_index = static_cast<int>(renumbered);
+    }
+}
+
+Entry *NodeEntry::entryByPath(std::list<std::string> &path, bool includeThis, std::optional<EntryType> creationType)
+{
+    if (path.empty()) {
+        return nullptr;
+    }
+    if (includeThis) {
+        if (path.front() != label()) {
+            return nullptr;
+        }
+        path.pop_front();
+        if (path.empty()) {
+            return this;
+        }
+    }
+    for (NodeEntry *node = this;;) {
+        const auto &wanted = path.front();
+        const auto found = std::find_if(node->m_children.begin(), node->m_children.end(),
+                                        [&](const Entry *child) { return child->label() == wanted; });
+        if (found == node->m_children.end()) {
+            if (!creationType || path.size() != 1) {
+                return nullptr;
+            }
+            if (*creationType == EntryType::Node) {
+                return new NodeEntry(wanted, node);
+            }
+            return new AccountEntry(wanted, node);
+        }
+        path.pop_front();
+        if (path.empty()) {
+            return *found;
+        }
+        if ((*found)->type() == EntryType::Account) {
+            return nullptr;
+        }
+        node = static_cast<NodeEntry *>(*found);
+    }
+}
+
+} // namespace Io

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "support/binaryreader.h"
+
+#include <cstdint>
+#include <istream>
+#include <string>
+
+namespace Io {
+
+// Reads the pieces of entry and field records. A short read is a failure even on a stream without
+// exceptions: the stream's failbit is set and std::ios_base::failure is thrown, so that a cut record
+// never comes out as a shorter tree.
+class RecordReader
+{
+public:
+    explicit RecordReader(std::istream &stream);
+
+    // The next byte, not consumed.
+    std::uint8_t peekByte();
+    std::uint8_t readByte();
+    std::uint16_t readUInt16();
+    std::uint32_t readUInt32();
+    // A variable-length integer giving the length, then that many bytes.
+    std::string readString();
+    std::string readBytes(std::uint64_t count);
+
+private:
+    void checkStream();
+
+    std::istream &m_stream;
+    Basalt::BinaryReader m_reader;
+};
+
+} // namespace Io
