@@ -2,6 +2,8 @@
 
 #include "support/binarywriter.h"
 #include "support/conversionexception.h"
+#include "support/nativefilestream.h"
+#include "testing/temporarydirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +13,10 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <thread>
 #include <utility>
+
+#include <unistd.h>
 
 namespace {
 
@@ -254,6 +259,70 @@ TEST(BinaryReader, SettingTheHeldStreamAgainKeepsIt)
     EXPECT_EQ(reader.stream(), stream);
     EXPECT_TRUE(reader.ownsStream());
     EXPECT_EQ(reader.readUInt8(), 'x'); // the stream must still be alive
+}
+
+// The store file reads through a file stream with exceptions enabled; a lying length prefix there
+// must end in the stream failure.
+TEST(BinaryReader, LengthBeyondEndOfFileStreamIsStreamFailure)
+{
+    Testing::TemporaryDirectory directory;
+    const auto path = directory.file("store");
+    {
+        Basalt::NativeFileStream out;
+        out.open(path, std::ios_base::out | std::ios_base::trunc | std::ios_base::binary);
+        Basalt::BinaryWriter writer(&out);
+        writer.writeVariableLengthInteger(Basalt::maxVariableLengthInteger);
+        writer.writeString(std::string(5000, 'x'));
+        out.close();
+    }
+    Basalt::NativeFileStream in;
+    in.exceptions(std::ios_base::failbit | std::ios_base::badbit);
+    in.open(path, std::ios_base::in | std::ios_base::binary);
+    Basalt::BinaryReader reader(&in);
+    EXPECT_THROW(reader.readLengthPrefixedString(), std::ios_base::failure);
+}
+
+TEST(BinaryReader, LengthBeyondEndOfPipeIsShortRead)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string data(70000, 'p'); // more than one chunk and more than a pipe holds at once
+    std::thread writerThread([&] {
+        for (std::size_t written = 0; written < data.size();) {
+            const auto result = ::write(ends[1], data.data() + written, data.size() - written);
+            if (result <= 0) {
+                break;
+            }
+            written += static_cast<std::size_t>(result);
+        }
+        ::close(ends[1]);
+    });
+    Basalt::NativeFileStream in;
+    in.open(ends[0], std::ios_base::in | std::ios_base::binary);
+    Basalt::BinaryReader reader(&in);
+    EXPECT_EQ(reader.readString(Basalt::maxVariableLengthInteger), data);
+    EXPECT_TRUE(in.fail());
+    writerThread.join();
+}
+
+TEST(BinaryReader, ReadsWhatTheWriterWroteThroughOneFileStream)
+{
+    Testing::TemporaryDirectory directory;
+    Basalt::NativeFileStream stream;
+    stream.exceptions(std::ios_base::failbit | std::ios_base::badbit);
+    stream.open(directory.file("store"), std::ios_base::out | std::ios_base::trunc | std::ios_base::binary);
+    stream.close();
+    stream.open(directory.file("store"), std::ios_base::in | std::ios_base::out | std::ios_base::binary);
+    Basalt::BinaryWriter writer(&stream);
+    writer.writeUInt32LE(0x7265706B);
+    writer.writeLengthPrefixedString(std::string(300, 'v'));
+    writer.writeUInt16BE(0xBEEF);
+    stream.seekg(0);
+    Basalt::BinaryReader reader(&stream);
+    EXPECT_EQ(reader.readUInt32LE(), 0x7265706Bu);
+    EXPECT_EQ(reader.readLengthPrefixedString(), std::string(300, 'v'));
+    EXPECT_EQ(reader.readUInt16BE(), 0xBEEF);
+    EXPECT_EQ(reader.bytesRemaining(), 0);
 }
 
 } // namespace
