@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -47,9 +48,13 @@ TEST_F(CryptoTest, ErrorQueueTextHasOneLineAQueuedErrorInQueueOrderAndEmptiesThe
     ERR_put_error(ERR_LIB_EVP, 0, ERR_R_MALLOC_FAILURE, __FILE__, __LINE__);
     ERR_put_error(ERR_LIB_RAND, 0, ERR_R_PASSED_NULL_PARAMETER, __FILE__, __LINE__);
     ERR_put_error(ERR_LIB_BUF, 0, ERR_R_INTERNAL_ERROR, __FILE__, __LINE__);
-    const auto expected = std::string(ERR_error_string(ERR_PACK(ERR_LIB_EVP, 0, ERR_R_MALLOC_FAILURE), nullptr)) +
-                          '\n' + ERR_error_string(ERR_PACK(ERR_LIB_RAND, 0, ERR_R_PASSED_NULL_PARAMETER), nullptr) +
-                          '\n' + ERR_error_string(ERR_PACK(ERR_LIB_BUF, 0, ERR_R_INTERNAL_ERROR), nullptr);
+    // ERR_error_string hands out one static buffer, so each text is copied before the next call.
+    std::string expected;
+    for (const auto code :
+         {ERR_PACK(ERR_LIB_EVP, 0, ERR_R_MALLOC_FAILURE), ERR_PACK(ERR_LIB_RAND, 0, ERR_R_PASSED_NULL_PARAMETER),
+          ERR_PACK(ERR_LIB_BUF, 0, ERR_R_INTERNAL_ERROR)}) {
+        expected += (expected.empty() ? "" : "\n") + std::string(ERR_error_string(code, nullptr));
+    }
 
     EXPECT_EQ(Io::openSslErrorQueueText(), expected);
     EXPECT_EQ(ERR_peek_error(), 0u);
@@ -82,6 +87,11 @@ struct SeededDraw
     std::uint32_t maximum;
     std::uint32_t expected;
 };
+
+void PrintTo(const SeededDraw &test, std::ostream *out)
+{
+    *out << test.name;
+}
 
 class SeededRandomNumberTest : public ::testing::TestWithParam<SeededDraw>
 {};
