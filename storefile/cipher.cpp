@@ -1,0 +1,71 @@
+#include "storefile/cipher.h"
+
+#include "storefile/crypto.h"
+#include "storefile/cryptoexception.h"
+
+#include <memory>
+
+#include <openssl/evp.h>
+
+namespace Io {
+
+namespace {
+
+constexpr std::size_t cipherSlack = 32;
+
+struct ContextDeleter
+{
+    void operator()(EVP_CIPHER_CTX *context) const { EVP_CIPHER_CTX_free(context); }
+};
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, ContextDeleter>;
+
+[[noreturn]] void throwOpenSslFailure()
+{
+    throw CryptoException(openSslErrorQueueText());
+}
+
+SecretBytes runCipher(bool encrypt, const AesKey &key, const InitialisationVector &vector, const char *input,
+                      std::size_t size)
+{
+    // Errors left behind by earlier, unrelated calls must not end up in our message.
+    clearOpenSslErrorQueue();
+    const CipherContext context(EVP_CIPHER_CTX_new());
+    if (!context) {
+        throwOpenSslFailure();
+    }
+    if (EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.data(), vector.data(), encrypt ? 1 : 0) != 1) {
+        throwOpenSslFailure();
+    }
+    SecretBytes output(size + cipherSlack);
+    int updateLength = 0;
+    if (EVP_CipherUpdate(context.get(), reinterpret_cast<unsigned char *>(output.data()), &updateLength,
+                         reinterpret_cast<const unsigned char *>(input), static_cast<int>(size)) != 1) {
+        throwOpenSslFailure();
+    }
+    int finalLength = 0;
+    if (EVP_CipherFinal_ex(context.get(), reinterpret_cast<unsigned char *>(output.data()) + updateLength,
+                           &finalLength) != 1) {
+        throwOpenSslFailure();
+    }
+    const long long total = static_cast<long long>(updateLength) + finalLength;
+    if (total < 0) {
+        throw CryptoException("Decrypted size is negative.");
+    }
+    output.resize(static_cast<std::size_t>(total));
+    return output;
+}
+
+} // namespace
+
+SecretBytes encryptAes256Cbc(const AesKey &key, const InitialisationVector &vector, const char *plain, std::size_t size)
+{
+    return runCipher(true, key, vector, plain, size);
+}
+
+SecretBytes decryptAes256Cbc(const AesKey &key, const InitialisationVector &vector, const char *cipher,
+                             std::size_t size)
+{
+    return runCipher(false, key, vector, cipher, size);
+}
+
+} // namespace Io

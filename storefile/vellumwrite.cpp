@@ -1,0 +1,108 @@
+#include "storefile/vellum.h"
+
+#include "storefile/aeskey.h"
+#include "storefile/cipher.h"
+#include "storefile/compression.h"
+#include "storefile/crypto.h"
+#include "storefile/cryptoexception.h"
+#include "storefile/fileformat.h"
+#include "storefile/memorystreams.h"
+#include "storefile/nodeentry.h"
+
+#include <ostream>
+#include <stdexcept>
+
+#include <openssl/rand.h>
+
+namespace Io {
+
+namespace {
+
+void writeHeaderBlock(Basalt::BinaryWriter &writer, const std::string &block, const char *tooLongMessage)
+{
+    if (block.size() > FileFormat::maximumHeaderSize) {
+        throw std::runtime_error(tooLongMessage);
+    }
+    writer.writeUInt16BE(static_cast<std::uint16_t>(block.size()));
+    writer.writeString(block);
+}
+
+InitialisationVector freshVector()
+{
+    InitialisationVector vector;
+    clearOpenSslErrorQueue();
+    if (RAND_bytes(vector.data(), static_cast<int>(vector.size())) != 1) {
+        throw CryptoException(openSslErrorQueueText());
+    }
+    return vector;
+}
+
+} // namespace
+
+SecretBytes Vellum::fileImage(VellumSaveFlags flags) const
+{
+    if (!m_root) {
+        throw std::runtime_error(FileFormat::missingRootMessage);
+    }
+    const bool encrypt = hasFlag(flags, VellumSaveFlags::Encryption);
+    const bool compress = hasFlag(flags, VellumSaveFlags::Compression);
+    const auto version = versionAfterSaving(flags);
+
+    SecretBytes image;
+    SecretOutputBuffer imageBuffer(image);
+    std::ostream imageStream(&imageBuffer);
+    imageStream.exceptions(std::ios_base::failbit | std::ios_base::badbit);
+    Basalt::BinaryWriter writer(&imageStream);
+    writer.writeUInt32LE(FileFormat::signature);
+    writer.writeUInt32LE(version);
+    std::uint8_t flagsByte = 0;
+    if (encrypt) {
+        flagsByte |= FileFormat::encryptedBit | FileFormat::vectorPresentBit;
+    }
+    if (compress) {
+        flagsByte |= FileFormat::compressedBit;
+    }
+    writer.writeUInt8(flagsByte);
+    if (version >= FileFormat::extendedHeaderVersion) {
+        writeHeaderBlock(writer, m_extendedHeader, "Extended header exceeds maximum size.");
+    }
+
+    SecretBytes payload;
+    {
+        SecretOutputBuffer payloadBuffer(payload);
+        std::ostream payloadStream(&payloadBuffer);
+        payloadStream.exceptions(std::ios_base::failbit | std::ios_base::badbit);
+        if (version >= FileFormat::encryptedExtendedHeaderVersion) {
+            Basalt::BinaryWriter payloadWriter(&payloadStream);
+            writeHeaderBlock(payloadWriter, m_encryptedExtendedHeader,
+                             "Encrypted extended header exceeds maximum size.");
+        }
+        m_root->serialize(payloadStream);
+    }
+    if (compress) {
+        payload = compressPayload(payload.data(), payload.size());
+    }
+    if (payload.size() > FileFormat::cipherSizeLimit) {
+        throw CryptoException("size exceeds limit");
+    }
+
+    if (!encrypt) {
+        image.insert(image.end(), payload.begin(), payload.end());
+        return image;
+    }
+    const std::uint32_t hashCount =
+        hasFlag(flags, VellumSaveFlags::PasswordHashing)
+            ? randomNumber(FileFormat::minimumDrawnHashCount, FileFormat::maximumDrawnHashCount)
+            : 0;
+    const AesKey key(m_password, hashCount);
+    const auto vector = freshVector();
+    const auto cipher = encryptAes256Cbc(key, vector, payload.data(), payload.size());
+    if (version == FileFormat::passwordHashingVersion) {
+        writer.writeUInt32BE(hashCount);
+    }
+    image.insert(image.end(), vector.begin(), vector.end());
+    image.insert(image.end(), cipher.begin(), cipher.end());
+    return image;
+}
+
+} // namespace Io
