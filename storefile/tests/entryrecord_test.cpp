@@ -313,19 +313,21 @@ TEST(EntryRecordTest, RecordCutAtEveryByteFails)
     account->fields().emplace_back(account, "user", "bob");
     account->fields().back().setExtendedData("f");
     new Io::AccountEntry("empty", &root);
-    const auto record = serialized(root);
 
-    for (std::size_t length = 0; length < record.size(); ++length) {
-        for (const bool throwingStream : {true, false}) {
-            std::istringstream stream(record.substr(0, length));
-            if (throwingStream) {
-                stream.exceptions(std::ios_base::failbit | std::ios_base::badbit);
+    for (const auto &record : {serialized(root), mailRecord}) {
+        for (std::size_t length = 0; length < record.size(); ++length) {
+            for (const bool throwingStream : {true, false}) {
+                std::istringstream stream(record.substr(0, length));
+                if (throwingStream) {
+                    stream.exceptions(std::ios_base::failbit | std::ios_base::badbit);
+                }
+                EXPECT_THROW(Io::Entry::deserialize(stream), std::ios_base::failure)
+                    << "cut after " << length << " of " << record.size() << " bytes, throwing stream "
+                    << throwingStream;
             }
-            EXPECT_THROW(Io::Entry::deserialize(stream), std::ios_base::failure)
-                << "cut after " << length << " bytes, throwing stream " << throwingStream;
         }
+        EXPECT_NO_THROW(deserialized(record));
     }
-    EXPECT_NO_THROW(deserialized(record));
 }
 
 } // namespace
