@@ -44,8 +44,10 @@ public:
     // Puts `entry` in place of the child at `row`, which is detached and handed to the caller. The
     // entry's label is not made unique. Nothing happens for a row past the end.
     void replaceChild(std::size_t row, Entry *entry);
-    // Resolves `path` below this category, consuming its elements; see the documentation of the tree.
-    // With a creation type, a missing last element is created as the last child of the category reached.
+    // Resolves `path` below this category, consuming the elements it matches; with includeThis the first
+    // element must be this category's own label. A path through an account or to nothing gives null,
+    // unless a creation type is given and only the last element is missing: that is then created as the
+    // last child of the category reached (and stays in the path).
     Entry *entryByPath(std::list<std::string> &path, bool includeThis = false,
                        std::optional<EntryType> creationType = std::nullopt);
 
