@@ -64,13 +64,17 @@ public:
     void removeField(const std::string &name);
 
 private:
-    bool isFileOpen() const;
+    // The store stays the open file while the shell holds its tree: a failed save closes the stream,
+    // yet keeps the tree and path so that the save can be tried again.
+    bool isFileOpen() const { return m_storeFile.hasRootEntry(); }
+    std::ostream &output() { return *m_output; }
     // One line of input without its terminator; the empty line once the input has ended.
     std::string readLine();
-    // A line read with the terminal echo off, optionally followed by the line break the user did not see.
-    std::string readHiddenLine(bool lineBreak = true);
-    // A field value after its prompt: a password is read hidden and repeated; false when the two differ.
-    bool readFieldValue(bool password, std::string &value);
+    // Writes prompt and reads a line with the terminal echo off; then the line break the user did not
+    // see, when lineBreak is set.
+    std::string readHiddenLine(std::string_view prompt, bool lineBreak = true);
+    // A field value after prompt: a password is read hidden and repeated; false when the two differ.
+    bool readFieldValue(bool password, std::string_view prompt, std::string &value);
 
     std::ostream *m_output;
     std::istream *m_input;

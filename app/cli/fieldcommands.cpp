@@ -1,0 +1,152 @@
+#include "app/cli/interactivecli.h"
+
+#include "app/cli/secrettext.h"
+#include "storefile/accountentry.h"
+#include "storefile/field.h"
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <utility>
+
+namespace Cli {
+
+bool InteractiveCli::readFieldValue(bool password, std::string_view prompt, std::string &value)
+{
+    if (!password) {
+        output() << prompt;
+        output().flush();
+        value = readLine();
+        return true;
+    }
+    value = readHiddenLine(prompt);
+    std::string repetition = readHiddenLine("repeat: ", false);
+    const bool matches = repetition == value;
+    wipeText(repetition);
+    if (!matches) {
+        wipeText(value);
+    }
+    return matches;
+}
+
+void InteractiveCli::readField(const std::string &name)
+{
+    if (!isFileOpen()) {
+        output() << "can not read field; no file open" << std::endl;
+        return;
+    }
+    if (m_currentEntry->type() != Io::EntryType::Account) {
+        output() << "can not read field; current entry is no account entry" << std::endl;
+        return;
+    }
+    bool found = false;
+    for (const auto &field : static_cast<const Io::AccountEntry *>(m_currentEntry)->fields()) {
+        if (field.name() == name) {
+            // Password values too: reading a field is how the shell shows a secret.
+            output() << field.value() << std::endl;
+            found = true;
+        }
+    }
+    if (!found) {
+        output() << "field \"" << name << "\" does not exist" << std::endl;
+    }
+}
+
+void InteractiveCli::setField(bool password, const std::string &name)
+{
+    if (!isFileOpen()) {
+        output() << "can not set field; no file open" << std::endl;
+        return;
+    }
+    if (m_currentEntry->type() != Io::EntryType::Account) {
+        output() << "can not set field; current entry is no account entry" << std::endl;
+        return;
+    }
+    auto *account = static_cast<Io::AccountEntry *>(m_currentEntry);
+    const auto type = password ? Io::FieldType::Password : Io::FieldType::Normal;
+    std::string value;
+    if (!readFieldValue(password, "enter new value: ", value)) {
+        output() << "values do not match; field has not been altered" << std::endl;
+        return;
+    }
+    std::size_t matching = 0;
+    std::size_t updated = 0;
+    for (auto &field : account->fields()) {
+        if (field.name() != name) {
+            continue;
+        }
+        ++matching;
+        if (matching > 1) {
+            const std::string prompt =
+                "enter new value for " + std::to_string(matching) + ". field (with the specified field): ";
+            if (!readFieldValue(password, prompt, value)) {
+                output() << "values do not match; field has not been altered" << std::endl;
+                continue;
+            }
+        }
+        field.setValue(value);
+        field.setType(type);
+        ++updated;
+    }
+    if (matching) {
+        if (matching == 1) {
+            output() << "value updated" << std::endl;
+        } else {
+            output() << updated << " values updated" << std::endl;
+        }
+    } else {
+        Io::Field field(account, name, value);
+        field.setType(type);
+        account->fields().push_back(std::move(field));
+        output() << "new field with value inserted" << std::endl;
+    }
+    wipeText(value);
+    m_modified = true;
+}
+
+void InteractiveCli::removeField(const std::string &name)
+{
+    if (!isFileOpen()) {
+        output() << "can not remove field; no file open" << std::endl;
+        return;
+    }
+    if (m_currentEntry->type() != Io::EntryType::Account) {
+        output() << "can not remove field; current entry is no account entry" << std::endl;
+        return;
+    }
+    auto &fields = static_cast<Io::AccountEntry *>(m_currentEntry)->fields();
+    std::size_t matching = 0;
+    for (const auto &field : fields) {
+        matching += field.name() == name;
+    }
+    if (!matching) {
+        output() << "can not remove field; specified field \"" << name << "\" not found" << std::endl;
+        return;
+    }
+    if (matching == 1) {
+        std::erase_if(fields, [&name](const Io::Field &field) { return field.name() == name; });
+        output() << "field removed" << std::endl;
+        m_modified = true;
+        return;
+    }
+    std::size_t occurrence = 0;
+    std::size_t removed = 0;
+    for (auto field = fields.begin(); field != fields.end();) {
+        if (field->name() != name) {
+            ++field;
+            continue;
+        }
+        output() << "remove " << ++occurrence << ". occurrence? [y]=yes, different key=no " << std::endl;
+        const auto answer = readLine();
+        if (answer == "y" || answer == "yes") {
+            field = fields.erase(field);
+            ++removed;
+        } else {
+            ++field;
+        }
+    }
+    output() << removed << " fields removed" << std::endl;
+    m_modified = true;
+}
+
+} // namespace Cli

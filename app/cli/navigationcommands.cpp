@@ -1,0 +1,128 @@
+#include "app/cli/interactivecli.h"
+
+#include "storefile/accountentry.h"
+#include "storefile/nodeentry.h"
+#include "support/strings.h"
+
+#include <iterator>
+#include <list>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Cli {
+
+Io::Entry *InteractiveCli::resolveEntryPath(const std::string &path)
+{
+    // A doubled slash stands for a slash inside a label.
+    const auto parts = Basalt::splitText(path, "/", Basalt::EmptyPartsRule::Merge);
+    Io::Entry *entry = path.starts_with('/') ? m_storeFile.rootEntry() : m_currentEntry;
+    for (const auto &part : parts) {
+        if (part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            if (!entry->parent()) {
+                output() << "can not resolve path; entry \"" << entry->label() << "\" is root" << std::endl;
+                return nullptr;
+            }
+            entry = entry->parent();
+            continue;
+        }
+        if (entry->type() != Io::EntryType::Node) {
+            output() << "can not resolve path; entry \"" << entry->label() << "\" is not a node entry" << std::endl;
+            return nullptr;
+        }
+        const auto &children = static_cast<Io::NodeEntry *>(entry)->children();
+        Io::Entry *child = nullptr;
+        for (auto *candidate : children) {
+            if (candidate->label() == part) {
+                child = candidate;
+                break;
+            }
+        }
+        if (!child) {
+            output() << "can not resolve path; entry \"" << entry->label() << "\" has no child \"" << part << '"'
+                     << std::endl;
+            return nullptr;
+        }
+        entry = child;
+    }
+    return entry;
+}
+
+void InteractiveCli::printWorkingPath()
+{
+    if (!isFileOpen()) {
+        output() << "no file open" << std::endl;
+        return;
+    }
+    auto labels = m_currentEntry->labelPath();
+    const auto rootLabel = std::move(labels.front());
+    labels.pop_front();
+    output() << rootLabel << ": /" << Basalt::joinTexts(labels, "/") << std::endl;
+}
+
+void InteractiveCli::changeWorkingEntry(const std::string &path)
+{
+    if (!isFileOpen()) {
+        output() << "can not change directory; no file open" << std::endl;
+        return;
+    }
+    if (auto *entry = resolveEntryPath(path)) {
+        m_currentEntry = entry;
+        output() << "changed to \"" << entry->label() << '"' << std::endl;
+    }
+}
+
+void InteractiveCli::listWorkingEntry()
+{
+    if (!isFileOpen()) {
+        output() << "can not list any entires; no file open" << std::endl;
+        return;
+    }
+    auto &out = output();
+    if (m_currentEntry->type() == Io::EntryType::Node) {
+        out << "entries:";
+        for (const auto *child : static_cast<const Io::NodeEntry *>(m_currentEntry)->children()) {
+            out << '\n' << child->label();
+        }
+    } else {
+        out << "fields:";
+        for (const auto &field : static_cast<const Io::AccountEntry *>(m_currentEntry)->fields()) {
+            out << '\n' << field.name();
+        }
+    }
+    out << std::endl;
+}
+
+void InteractiveCli::tree()
+{
+    if (!isFileOpen()) {
+        output() << "can not print tree; no file open" << std::endl;
+        return;
+    }
+    // Depth-first without recursion: a store may nest categories deeply.
+    struct Pending
+    {
+        const Io::Entry *entry;
+        std::size_t depth;
+    };
+    std::vector<Pending> pending{{m_currentEntry, 0}};
+    auto &out = output();
+    while (!pending.empty()) {
+        const auto [entry, depth] = pending.back();
+        pending.pop_back();
+        out << std::string(depth * 2, ' ') << entry->label() << '\n';
+        if (entry->type() == Io::EntryType::Node) {
+            const auto &children = static_cast<const Io::NodeEntry *>(entry)->children();
+            for (auto child = children.rbegin(); child != children.rend(); ++child) {
+                pending.push_back({*child, depth + 1});
+            }
+        }
+    }
+    out.flush();
+}
+
+} // namespace Cli
