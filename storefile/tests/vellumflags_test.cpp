@@ -1,0 +1,45 @@
+// The names of open and save flags.
+
+#include "storefile/vellumflags.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Io::VellumSaveFlags;
+
+struct NameCase
+{
+    const char *name;
+    VellumSaveFlags flags;
+    const char *text;
+};
+
+class SaveFlagNames : public testing::TestWithParam<NameCase>
+{};
+
+TEST_P(SaveFlagNames, ListTheFeaturesInOrder)
+{
+    EXPECT_EQ(Io::flagsToString(GetParam().flags), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, SaveFlagNames,
+    testing::Values(
+        NameCase{"None", VellumSaveFlags::None, "none"},
+        NameCase{"CreateIfMissingIsNeverNamed", VellumSaveFlags::CreateIfMissing, "none"},
+        NameCase{"Hashing", VellumSaveFlags::PasswordHashing, "password hashing"},
+        NameCase{"EncryptionAndHashing",
+                 VellumSaveFlags::PasswordHashing | VellumSaveFlags::Encryption | VellumSaveFlags::CreateIfMissing,
+                 "encryption, password hashing"},
+        NameCase{"All", VellumSaveFlags::Compression | VellumSaveFlags::PasswordHashing | VellumSaveFlags::Encryption,
+                 "encryption, compression, password hashing"}),
+    [](const testing::TestParamInfo<NameCase> &info) { return info.param.name; });
+
+TEST(OpenFlagNames, ReadOnlyOrNone)
+{
+    EXPECT_EQ(Io::flagsToString(Io::VellumOpenFlags::ReadOnly), "read-only");
+    EXPECT_EQ(Io::flagsToString(Io::VellumOpenFlags::None), "none");
+}
+
+} // namespace
