@@ -15,7 +15,6 @@ namespace Io {
 namespace {
 
 constexpr std::size_t sizePrefixLength = 8;
-constexpr std::uint64_t zlibSizeLimit = std::numeric_limits<std::uint32_t>::max();
 // Deflate cannot expand data by more than this factor (a 258-byte match in about two bits), so a
 // stored size beyond it is a lie and must not decide how much memory we take.
 constexpr std::uint64_t deflateMaximumRatio = 1032;
@@ -25,7 +24,7 @@ constexpr std::uint64_t deflateSlack = 64;
 
 SecretBytes compressPayload(const char *plain, std::size_t size)
 {
-    if (size > zlibSizeLimit) {
+    if (size > compressedSizeLimit) {
         throw CryptoException("size exceeds limit");
     }
     const auto bound = compressBound(static_cast<uLong>(size));
@@ -55,14 +54,14 @@ SecretBytes decompressPayload(const char *compressed, std::size_t size)
     if (size < sizePrefixLength) {
         throw ParsingException("File is truncated (decompressed size expected).");
     }
-    if (size > zlibSizeLimit) {
+    if (size > compressedSizeLimit) {
         throw CryptoException("Size exceeds limit.");
     }
     std::uint64_t storedSize = 0;
     for (std::size_t i = 0; i != sizePrefixLength; ++i) {
         storedSize |= static_cast<std::uint64_t>(static_cast<unsigned char>(compressed[i])) << (8 * i);
     }
-    if (storedSize > zlibSizeLimit) {
+    if (storedSize > compressedSizeLimit) {
         throw ParsingException("Decompressed size exceeds limit.");
     }
     const std::uint64_t streamSize = size - sizePrefixLength;

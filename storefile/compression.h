@@ -3,8 +3,13 @@
 #include "storefile/secretbytes.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 
 namespace Io {
+
+// zlib is called with 32-bit sizes: neither layer may be larger.
+inline constexpr std::uint64_t compressedSizeLimit = std::numeric_limits<std::uint32_t>::max();
 
 // The compressed layer of a store's payload: the plain size as u64 little-endian, then the zlib
 // stream. Failures are std::runtime_error with the writer's texts.

@@ -116,7 +116,11 @@ void Vellum::load()
     if (remaining == 0) {
         throw ParsingException("No contents found.");
     }
+    // Both limits are checked before the payload costs memory.
     if (encrypted && remaining > FileFormat::cipherSizeLimit) {
+        throw CryptoException("Size exceeds limit.");
+    }
+    if (hasFlag(m_saveFlags, VellumSaveFlags::Compression) && remaining > compressedSizeLimit) {
         throw CryptoException("Size exceeds limit.");
     }
     SecretBytes payload(static_cast<std::size_t>(remaining));

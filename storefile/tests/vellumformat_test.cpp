@@ -13,6 +13,7 @@
 #include <openssl/err.h>
 #include <zlib.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -467,6 +468,33 @@ TEST(VellumLoad, AWrongPasswordReportsOnlyItsOwnOpenSslErrors)
     EXPECT_EQ(message(), clean);
     EXPECT_EQ(ERR_peek_error(), 0u);
 }
+
+// Sparse files: the size limits must fire before the payload is read into memory.
+struct SizeLimitCase
+{
+    const char *name;
+    const char *header;
+    std::uintmax_t fileSize;
+};
+
+class PayloadSizeLimit : public testing::TestWithParam<SizeLimitCase>
+{};
+
+TEST_P(PayloadSizeLimit, IsACryptoExceptionBeforeAnyAllocation)
+{
+    Testing::TemporaryDirectory directory;
+    const auto path = directory.file("huge.cskpr");
+    Testing::writeFile(path, fixture({StoreFixtures::header, GetParam().header}));
+    std::filesystem::resize_file(path, GetParam().fileSize);
+    Io::Vellum store(path, "pw");
+    expectFailure([&] { store.load(); }, Failure::Crypto, "Size exceeds limit.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SparseFiles, PayloadSizeLimit,
+    testing::Values(SizeLimitCase{"EncryptedBeyondTwoGibibytes", "02 00 00 00", 24 + (std::uintmax_t{1} << 31)},
+                    SizeLimitCase{"CompressedBeyondFourGibibytes", "03 00 00 00 | 20", 9 + (std::uintmax_t{1} << 32)}),
+    [](const testing::TestParamInfo<SizeLimitCase> &info) { return info.param.name; });
 
 TEST(VellumLoad, ReadsTheHeaderFieldsBeforeAFailureAndKeepsThem)
 {

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -122,16 +126,35 @@ TEST(VellumSave, ASymlinkStaysAndItsTargetIsReplaced)
 
 TEST(VellumSave, AnUnwritableFileIsRefusedAndKept)
 {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes any file";
-    }
     Testing::TemporaryDirectory directory;
     const auto path = directory.file("store.cskpr");
     const auto before = saveSmallStore(path);
-    fs::permissions(path, fs::perms::owner_read);
-    Io::Vellum store(path, "pw");
-    store.load();
-    EXPECT_THROW(store.save(VellumSaveFlags::Encryption | VellumSaveFlags::CreateIfMissing), std::ios_base::failure);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    // The directory stays writable: replacing the file would be possible, saving must refuse anyway.
+    fs::permissions(directory.path(), fs::perms::all);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Root may write any file; the save runs as nobody then.
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(97);
+        }
+        int code = 1;
+        try {
+            Io::Vellum store(path, "pw");
+            store.open(Io::VellumOpenFlags::ReadOnly);
+            store.load();
+            store.save(VellumSaveFlags::Encryption | VellumSaveFlags::CreateIfMissing);
+        } catch (const std::ios_base::failure &) {
+            code = 0;
+        } catch (...) {
+            code = 98;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the read-only file was replaced";
     EXPECT_EQ(Testing::readFile(path), before);
     EXPECT_EQ(directoryEntries(directory.path()), std::vector<std::string>{"store.cskpr"});
 }
