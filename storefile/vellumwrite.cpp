@@ -90,6 +90,7 @@ SecretBytes Vellum::fileImage(VellumSaveFlags flags) const
         image.insert(image.end(), payload.begin(), payload.end());
         return image;
     }
+    clearOpenSslErrorQueue();
     const std::uint32_t hashCount =
         hasFlag(flags, VellumSaveFlags::PasswordHashing)
             ? randomNumber(FileFormat::minimumDrawnHashCount, FileFormat::maximumDrawnHashCount)
