@@ -364,7 +364,7 @@ TEST(Vellum, MoveTakesTreeAndOpenFile)
     Io::Vellum moved(std::move(store));
     EXPECT_EQ(moved.rootEntry(), root);
     EXPECT_TRUE(moved.fileStream().is_open());
-    EXPECT_FALSE(store.hasRootEntry()); // NOLINT(bugprone-use-after-move): the source's state is specified
+    EXPECT_FALSE(store.hasRootEntry()); // NOLINT(bugprone-use-after-move): a moved-from store is left empty
     EXPECT_FALSE(store.fileStream().is_open());
     moved.load(); // reads through its own stream
     EXPECT_EQ(moved.rootEntry()->label(), "accounts");

@@ -155,7 +155,7 @@ std::string writtenFile(Io::Vellum &store, VellumSaveFlags flags, const Testing:
     return Testing::readFile(path);
 }
 
-TEST(VellumWrite, WorkedExampleIsTheSpecifiedTwentyThreeBytes)
+TEST(VellumWrite, EmptyAccountsStoreIsTwentyThreeBytes)
 {
     Testing::TemporaryDirectory directory;
     Io::Vellum store;
