@@ -1,0 +1,100 @@
+#include "app/tests/shellsession.h"
+
+#include "storefile/accountentry.h"
+#include "storefile/field.h"
+#include "storefile/vellum.h"
+
+#include <array>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include <openssl/evp.h>
+
+namespace ShellTesting {
+
+Testing::ProcessResult runShell(const std::string &directory, const std::vector<std::string> &words,
+                                std::string_view input, bool escapeCodes)
+{
+    std::vector<std::string> args{"interactive-cli"};
+    args.insert(args.end(), words.begin(), words.end());
+    const Testing::EnvironmentChange escapeSetting{"ENABLE_ESCAPE_CODES",
+                                                   escapeCodes ? std::nullopt : std::optional<std::string>("0")};
+    return Testing::runCasketKeeper(args, input, {escapeSetting}, directory);
+}
+
+void writeStore(const std::string &path, const std::string &password,
+                const std::function<void(Io::NodeEntry &root)> &fill)
+{
+    Io::Vellum store(path, password);
+    store.createRootEntry();
+    if (fill) {
+        fill(*store.rootEntry());
+    }
+    auto flags =
+        Io::VellumSaveFlags::Compression | Io::VellumSaveFlags::PasswordHashing | Io::VellumSaveFlags::CreateIfMissing;
+    if (!password.empty()) {
+        flags |= Io::VellumSaveFlags::Encryption;
+    }
+    store.save(flags);
+}
+
+std::string describeStore(const std::string &path, const std::string &password)
+{
+    Io::Vellum store(path, password);
+    store.load();
+    struct Pending
+    {
+        const Io::Entry *entry;
+        std::size_t depth;
+    };
+    std::vector<Pending> pending{{store.rootEntry(), 0}};
+    std::string text;
+    while (!pending.empty()) {
+        const auto [entry, depth] = pending.back();
+        pending.pop_back();
+        const std::string indentation(depth * 2, ' ');
+        if (entry->type() == Io::EntryType::Node) {
+            text += indentation + entry->label() + "/\n";
+            const auto &children = static_cast<const Io::NodeEntry *>(entry)->children();
+            for (auto child = children.rbegin(); child != children.rend(); ++child) {
+                pending.push_back({*child, depth + 1});
+            }
+            continue;
+        }
+        text += indentation + entry->label() + "\n";
+        for (const auto &field : static_cast<const Io::AccountEntry *>(entry)->fields()) {
+            text += indentation + "  " + field.name() + " = " + field.value() +
+                    (field.type() == Io::FieldType::Password ? " (password)\n" : "\n");
+        }
+    }
+    return text;
+}
+
+std::string fixedEncryptedStore(const std::string &password)
+{
+    // The root "accounts", expanded by default, without children.
+    static constexpr unsigned char plain[] = {0x00, 0x88, 'a', 'c', 'c', 'o', 'u', 'n', 't', 's', 0, 0, 0, 0};
+    static constexpr std::array<unsigned char, 16> vector = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    std::array<unsigned char, 32> key{};
+    for (std::size_t i = 0; i < key.size() && i < password.size(); ++i) {
+        key[i] = static_cast<unsigned char>(password[i]);
+    }
+    std::array<unsigned char, sizeof(plain) + 32> cipher{};
+    int written = 0;
+    int finalWritten = 0;
+    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
+                                                                                  EVP_CIPHER_CTX_free);
+    if (!context || EVP_EncryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.data(), vector.data()) != 1 ||
+        EVP_EncryptUpdate(context.get(), cipher.data(), &written, plain, sizeof(plain)) != 1 ||
+        EVP_EncryptFinal_ex(context.get(), cipher.data() + written, &finalWritten) != 1) {
+        throw std::runtime_error("encrypting the fixture failed");
+    }
+    // Signature, version 3, flags: encrypted with a stored initialisation vector.
+    std::string bytes("qorv\x03\x00\x00\x00\xC0", 9);
+    bytes.append(reinterpret_cast<const char *>(vector.data()), vector.size());
+    bytes.append(reinterpret_cast<const char *>(cipher.data()), static_cast<std::size_t>(written + finalWritten));
+    return bytes;
+}
+
+} // namespace ShellTesting

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "storefile/nodeentry.h"
+#include "testing/processrunner.h"
+#include "testing/temporarydirectory.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ShellTesting {
+
+// Runs "casketkeeper interactive-cli" with the further words, inside directory (so that the shell's
+// messages name short relative paths), feeding input as standard input. Escape codes are off unless
+// escapeCodes is set, in which case ENABLE_ESCAPE_CODES is removed from the environment.
+Testing::ProcessResult runShell(const std::string &directory, const std::vector<std::string> &words,
+                                std::string_view input, bool escapeCodes = false);
+
+// Writes a store at path through the store-file library, saved as the shell saves (encrypted when
+// password is not empty), with the tree fill builds below the root "accounts".
+void writeStore(const std::string &path, const std::string &password,
+                const std::function<void(Io::NodeEntry &root)> &fill = {});
+
+// The tree of the store at path as text: one line per entry indented by two blanks per level, a
+// category's label followed by "/", then per account field "name = value", with " (password)" for
+// password fields.
+std::string describeStore(const std::string &path, const std::string &password = {});
+
+// A version-3 store encrypted with the zero-padded password and a fixed initialisation vector, holding
+// the empty root "accounts". Unlike a saved store its bytes never change, so a wrong passphrase always
+// fails the same way.
+std::string fixedEncryptedStore(const std::string &password);
+
+} // namespace ShellTesting
