@@ -1,7 +1,89 @@
+#include "app/cli/interactivecli.h"
+#include "gui/widgetsgui.h"
+#include "storefile/crypto.h"
+#include "support/applicationdetails.h"
+#include "support/argument.h"
+#include "support/argumentparser.h"
+#include "support/console.h"
+#include "support/helpargument.h"
+#include "widgets/qtguiarguments.h"
+
+#include <QString>
+
 #include <iostream>
+#include <string>
+
+namespace {
+
+constexpr const char *projectWebsite = "https://casketkeeper.example.org";
+
+void fillApplicationDetails()
+{
+    Basalt::ApplicationDetails &details = Basalt::applicationDetails;
+    details.name = "Casket Keeper (Qt 6)";
+    details.author = "Velquinn";
+    details.version = "4.1.6";
+    details.url = projectWebsite;
+    details.domain = "";
+    details.description = "A simple password store using AES-256-CBC encryption via OpenSSL";
+    details.credits = "";
+    details.dependencyVersions = {"Basalt (static): 5.9.0", "Vellum library: 5.0.4"};
+}
+
+} // namespace
 
 int main()
 {
-    std::cerr << "Casket Keeper is being built; no front end is available yet.\n";
-    return 1;
+    Basalt::CommandLineArguments commandLine = Basalt::utf8CommandLine();
+    const int argc = static_cast<int>(commandLine.argv.size());
+    fillApplicationDetails();
+
+    Basalt::QtGuiArguments qtGuiArguments;
+    Basalt::ArgumentParser parser;
+
+    Basalt::Argument fileArgument("file", 'f', "specifies the file to be opened (or created when using --modify)");
+    fileArgument.valueNames = {"path"};
+    fileArgument.requiredValueCount = 1;
+    fileArgument.minOccurrences = 0;
+    fileArgument.flags |= Basalt::ArgumentFlag::Combinable | Basalt::ArgumentFlag::Positional;
+    qtGuiArguments.qtWidgetsGuiArg().addChildArgument(&fileArgument);
+    qtGuiArguments.qtQuickGuiArg().addChildArgument(&fileArgument);
+
+    Basalt::Argument interactiveCli("interactive-cli", 'i', "starts the interactive command line interface");
+    interactiveCli.flags |= Basalt::ArgumentFlag::Operation;
+    interactiveCli.setChildArguments({&fileArgument});
+
+    Basalt::HelpArgument helpArgument(parser);
+    parser.setTopLevelArguments(
+        {&qtGuiArguments.qtWidgetsGuiArg(), &qtGuiArguments.qtQuickGuiArg(), &interactiveCli, &helpArgument});
+
+    parser.parse(argc, commandLine.argv.data(),
+                 Basalt::ParseBehaviour::ValidateConstraints | Basalt::ParseBehaviour::RunCallbacks |
+                     Basalt::ParseBehaviour::ExitOnParseError);
+
+    if (interactiveCli.isPresent()) {
+        Io::initCrypto();
+        {
+            Cli::InteractiveCli shell;
+            const char *file = fileArgument.isPresent() ? fileArgument.firstValueOrEnvironment() : nullptr;
+            shell.run(file ? file : std::string());
+            Io::cleanCrypto();
+        }
+        return 0;
+    }
+
+    const Basalt::Argument &widgetsGui = qtGuiArguments.qtWidgetsGuiArg();
+    if (widgetsGui.isPresent() || qtGuiArguments.qtQuickGuiArg().isPresent()) {
+        QString fileName;
+        if (fileArgument.isPresent()) {
+            fileName = QString::fromUtf8(fileArgument.firstValueOrEnvironment());
+        }
+        if (widgetsGui.isPresent()) {
+            return QtGui::runWidgetsGui(argc, commandLine.argv.data(), qtGuiArguments, fileName);
+        }
+        Basalt::acquireConsole();
+        std::cerr << "The application has not been built with Qt quick support.\n" << std::flush;
+        return 0;
+    }
+    return 0;
 }

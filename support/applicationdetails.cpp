@@ -1,0 +1,7 @@
+#include "support/applicationdetails.h"
+
+namespace Basalt {
+
+ApplicationDetails applicationDetails;
+
+} // namespace Basalt
