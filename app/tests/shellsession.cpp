@@ -71,6 +71,39 @@ std::string describeStore(const std::string &path, const std::string &password)
     return text;
 }
 
+void fillSampleTree(Io::NodeEntry &root)
+{
+    const auto addField = [](Io::AccountEntry &account, const char *name, const char *value, Io::FieldType type) {
+        account.fields().emplace_back(&account, name, value);
+        account.fields().back().setType(type);
+    };
+    auto *mail = new Io::NodeEntry("Mail", &root);
+    auto *provider = new Io::AccountEntry("Provider", mail);
+    addField(*provider, "user", "bob", Io::FieldType::Normal);
+    addField(*provider, "password", "hunter2", Io::FieldType::Password);
+    new Io::NodeEntry("c", new Io::NodeEntry("a/b", &root));
+    auto *bank = new Io::AccountEntry("Bank", &root);
+    addField(*bank, "pin", "1", Io::FieldType::Password);
+    addField(*bank, "pin", "2", Io::FieldType::Password);
+    addField(*bank, "tag", "x", Io::FieldType::Normal);
+    addField(*bank, "tag", "y", Io::FieldType::Normal);
+    addField(*bank, "tag", "z", Io::FieldType::Normal);
+    addField(*bank, "note", "n", Io::FieldType::Normal);
+    new Io::NodeEntry("Empty", &root);
+}
+
+std::string sampleSession(std::string_view input)
+{
+    const Testing::TemporaryDirectory directory;
+    writeStore(directory.file("store.cskpr"), "", fillSampleTree);
+    const auto result = runShell(directory.path().string(), {"store.cskpr"}, std::string(input) + "q\nq!\n");
+    const std::string opened = "file \"store.cskpr\" opened\n";
+    if (!result.out.starts_with(opened)) {
+        return "not opened: " + result.out;
+    }
+    return result.out.substr(opened.size());
+}
+
 std::string fixedEncryptedStore(const std::string &password)
 {
     // The root "accounts", expanded by default, without children.

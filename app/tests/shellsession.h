@@ -27,6 +27,20 @@ void writeStore(const std::string &path, const std::string &password,
 // password fields.
 std::string describeStore(const std::string &path, const std::string &password = {});
 
+// The tree most navigation and editing tests walk:
+//   accounts/
+//     Mail/
+//       Provider    user = bob, password = hunter2 (password)
+//     a/b/          (one label holding a slash)
+//       c/
+//     Bank          pin = 1, pin = 2 (both password), tag = x, tag = y, tag = z, note = n
+//     Empty/
+void fillSampleTree(Io::NodeEntry &root);
+
+// Opens a fresh store holding the sample tree, types input and then "q" and "q!", and gives what the
+// shell printed between the line announcing the open file and the end.
+std::string sampleSession(std::string_view input);
+
 // A version-3 store encrypted with the zero-padded password and a fixed initialisation vector, holding
 // the empty root "accounts". Unlike a saved store its bytes never change, so a wrong passphrase always
 // fails the same way.
