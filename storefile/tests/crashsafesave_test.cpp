@@ -1,0 +1,453 @@
+// Saving must never cost the user the store: a save killed at any moment leaves the old or the new
+// store, a full disk or a read-only directory leaves the old one and says why, and whatever a killed
+// save leaves behind does not get in the way of the next open or save.
+
+#include "storefile/accountentry.h"
+#include "storefile/field.h"
+#include "storefile/nodeentry.h"
+#include "storefile/vellum.h"
+#include "support/platform/platform.h"
+#include "testing/temporarydirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Io::VellumSaveFlags;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underSanitizers = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool underSanitizers = true;
+#else
+constexpr bool underSanitizers = false;
+#endif
+#else
+constexpr bool underSanitizers = false;
+#endif
+
+// The flags both front ends save with when a password is set.
+constexpr auto frontEndFlags =
+    VellumSaveFlags::Encryption | VellumSaveFlags::Compression | VellumSaveFlags::PasswordHashing;
+constexpr const char *password = "crash test";
+// Large enough that a save takes a while to kill in the middle of, small enough for 200 kills.
+constexpr int largeStoreAccounts = underSanitizers ? 1500 : 4000;
+constexpr int killCount = underSanitizers ? 50 : 200;
+// The user and group a test that runs as root drops to, so that permissions bind.
+constexpr uid_t nobody = 65534;
+
+// Accounts of four fields; the generation tells the old store's values from the new one's.
+void fillStore(Io::NodeEntry &root, int accounts, const std::string &generation)
+{
+    Io::NodeEntry *category = nullptr;
+    for (int i = 0; i != accounts; ++i) {
+        if (i % 25 == 0) {
+            category = new Io::NodeEntry("category " + std::to_string(i), &root);
+        }
+        auto *account = new Io::AccountEntry("account " + std::to_string(i), category);
+        auto &fields = account->fields();
+        fields.emplace_back(account, "user name", "user" + std::to_string(i) + "@mail.example.com");
+        fields.emplace_back(account, "password", generation + " password " + std::to_string(i * 7919));
+        fields.back().setType(Io::FieldType::Password);
+        fields.emplace_back(account, "address", "https://login.example.com/" + std::to_string(i));
+        fields.emplace_back(account, "note", generation + " note about account " + std::to_string(i));
+    }
+}
+
+std::string serialized(const Io::Vellum &store)
+{
+    std::ostringstream out;
+    store.rootEntry()->serialize(out);
+    return std::move(out).str();
+}
+
+// The serialised tree of the store at path as a fresh front end would open it.
+std::string loadedContents(const std::string &path)
+{
+    Io::Vellum store(path, password);
+    store.open();
+    store.load();
+    return serialized(store);
+}
+
+// Temporary files of saves to path, by name.
+std::set<std::string> temporaryFiles(const std::string &path)
+{
+    const fs::path prefix = Basalt::Platform::temporaryFilePrefix(path);
+    const std::string prefixName = prefix.filename().string();
+    std::set<std::string> names;
+    for (const auto &entry : fs::directory_iterator(prefix.parent_path())) {
+        const auto name = entry.path().filename().string();
+        if (name.compare(0, prefixName.size(), prefixName) == 0) {
+            names.insert(name);
+        }
+    }
+    return names;
+}
+
+std::vector<std::string> directoryEntries(const fs::path &directory)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A store saved at path with the old contents, and a second object on the same path holding the new
+// contents (more accounts, other values) that the killed saves write.
+struct OldAndNewStore
+{
+    explicit OldAndNewStore(const std::string &path)
+        : oldStore(path, password)
+        , newStore(path, password)
+    {
+        oldStore.createRootEntry();
+        fillStore(*oldStore.rootEntry(), largeStoreAccounts, "old");
+        oldStore.save(frontEndFlags | VellumSaveFlags::CreateIfMissing);
+        newStore.createRootEntry();
+        fillStore(*newStore.rootEntry(), largeStoreAccounts + 100, "new");
+        oldContents = serialized(oldStore);
+        newContents = serialized(newStore);
+    }
+
+    Io::Vellum oldStore;
+    Io::Vellum newStore;
+    std::string oldContents;
+    std::string newContents;
+};
+
+// A save running in a child process, the way a front end would run it.
+class ChildSave
+{
+public:
+    // Returns once the child is about to call save.
+    explicit ChildSave(Io::Vellum &store)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0) {
+            return;
+        }
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(ready[0]);
+            const char go = 1;
+            int code = ::write(ready[1], &go, 1) == 1 ? 0 : 2;
+            try {
+                store.save(frontEndFlags);
+            } catch (...) {
+                code = 1;
+            }
+            ::_exit(code);
+        }
+        ::close(ready[1]);
+        char go = 0;
+        if (m_child > 0 && ::read(ready[0], &go, 1) != 1) {
+            ::waitpid(m_child, nullptr, 0);
+            m_child = -1;
+        }
+        ::close(ready[0]);
+        m_start = std::chrono::steady_clock::now();
+    }
+    ChildSave(const ChildSave &) = delete;
+    ChildSave &operator=(const ChildSave &) = delete;
+    ~ChildSave()
+    {
+        if (running()) {
+            ::kill(m_child, SIGKILL);
+            wait();
+        }
+    }
+
+    bool started() const { return m_child > 0; }
+    bool running() const { return started() && !m_status; }
+    std::chrono::microseconds elapsed() const
+    {
+        return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - m_start);
+    }
+    // Whether the child has ended, without waiting for it.
+    bool poll()
+    {
+        int status = 0;
+        if (running() && ::waitpid(m_child, &status, WNOHANG) == m_child) {
+            m_status = status;
+        }
+        return !running();
+    }
+    void kill()
+    {
+        if (running()) {
+            ::kill(m_child, SIGKILL);
+        }
+        wait();
+    }
+    void wait()
+    {
+        int status = 0;
+        if (running() && ::waitpid(m_child, &status, 0) == m_child) {
+            m_status = status;
+        }
+    }
+    // The save was done before any signal came.
+    bool finished() const { return m_status && WIFEXITED(*m_status); }
+    // The save threw.
+    bool failed() const { return finished() && WEXITSTATUS(*m_status) != 0; }
+
+private:
+    pid_t m_child = -1;
+    std::optional<int> m_status;
+    std::chrono::steady_clock::time_point m_start;
+};
+
+// How long a save takes in a child, and when its temporary file appears: the kills must hit the whole
+// save, and often the short stretch in which the file system changes.
+struct SaveTimeline
+{
+    std::chrono::microseconds writingStarts{0};
+    std::chrono::microseconds done{0};
+};
+
+SaveTimeline timeSaves(OldAndNewStore &stores, const std::string &path)
+{
+    SaveTimeline timeline;
+    for (int run = 0; run != 3; ++run) {
+        ChildSave save(stores.newStore);
+        if (!save.started()) {
+            ADD_FAILURE() << "the saving child did not start";
+            return timeline;
+        }
+        std::optional<std::chrono::microseconds> writing;
+        while (!save.poll()) {
+            if (!writing && !temporaryFiles(path).empty()) {
+                writing = save.elapsed();
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        const auto done = save.elapsed();
+        EXPECT_TRUE(save.finished() && !save.failed());
+        timeline.done = std::max(timeline.done, done);
+        timeline.writingStarts = std::max(timeline.writingStarts, writing.value_or(done / 2));
+        stores.oldStore.save(frontEndFlags);
+    }
+    return timeline;
+}
+
+TEST(CrashSafeSave, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewStore)
+{
+    Testing::TemporaryDirectory directory;
+    const auto path = directory.file("store.cskpr");
+    OldAndNewStore stores(path);
+
+    const auto timeline = timeSaves(stores, path);
+    // Half of the kills anywhere from before the first byte to after the rename, half while the
+    // temporary file is being written, synced and renamed.
+    std::mt19937 random(20261227);
+    std::uniform_int_distribution<long long> anywhere(0, timeline.done.count() * 6 / 5);
+    std::uniform_int_distribution<long long> whileWriting(timeline.writingStarts.count() * 9 / 10,
+                                                          timeline.done.count());
+    std::set<std::string> leftovers;
+    int oldSeen = 0;
+    int newSeen = 0;
+    int finished = 0;
+    for (int kill = 0; kill != killCount; ++kill) {
+        const auto delay = std::chrono::microseconds(kill % 2 ? whileWriting(random) : anywhere(random));
+        ChildSave save(stores.newStore);
+        ASSERT_TRUE(save.started());
+        std::this_thread::sleep_for(delay);
+        save.kill();
+        ASSERT_FALSE(save.failed()) << "kill " << kill << ": the save failed on its own";
+        finished += save.finished() ? 1 : 0;
+
+        // Every earlier leftover is still there: the child's save and this open had to pass by them.
+        std::string contents;
+        ASSERT_NO_THROW(contents = loadedContents(path)) << "kill " << kill << " after " << delay.count() << " us";
+        const bool isOld = contents == stores.oldContents;
+        const bool isNew = contents == stores.newContents;
+        ASSERT_TRUE(isOld || isNew) << "kill " << kill << " after " << delay.count() << " us: mixed contents";
+        oldSeen += isOld ? 1 : 0;
+        newSeen += isNew ? 1 : 0;
+
+        auto now = temporaryFiles(path);
+        std::vector<std::string> added;
+        std::set_difference(now.begin(), now.end(), leftovers.begin(), leftovers.end(), std::back_inserter(added));
+        ASSERT_LE(added.size(), 1u) << "kill " << kill << ": more than the killed save's temporary file";
+        if (save.finished()) {
+            EXPECT_TRUE(added.empty()) << "kill " << kill << ": a completed save left a temporary file";
+        }
+        leftovers = std::move(now);
+
+        struct stat info
+        {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u) << "kill " << kill;
+
+        if (isNew) {
+            stores.oldStore.save(frontEndFlags);
+            EXPECT_EQ(temporaryFiles(path), leftovers) << "kill " << kill << ": the reset left a temporary file";
+        }
+    }
+
+    // One more save and open among all the leftovers.
+    stores.newStore.save(frontEndFlags);
+    EXPECT_EQ(loadedContents(path), stores.newContents);
+    EXPECT_EQ(temporaryFiles(path), leftovers);
+
+    std::cout << "[          ] " << killCount << " kills over a save of " << timeline.done.count()
+              << " us (writing from " << timeline.writingStarts.count() << " us): " << oldSeen
+              << " left the old store, " << newSeen << " the new one (" << finished << " saves had finished), "
+              << leftovers.size() << " left a temporary file\n";
+}
+
+// What a save that must fail did in a child process set up by setUp: its exit code (0 a stream
+// failure carrying expectedError, 1 no failure, 2 another error code, 97 the set-up failed, 98 another
+// exception, 128 + a signal) and the failure's message, passed back through a pipe because the child
+// may not be able to write a file.
+struct FailedSave
+{
+    int exitCode = -1;
+    std::string message;
+};
+
+FailedSave saveInChild(Io::Vellum &store, int expectedError, const std::function<bool()> &setUp)
+{
+    FailedSave result;
+    int messagePipe[2];
+    if (::pipe(messagePipe) != 0) {
+        return result;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(messagePipe[0]);
+        int code = 97;
+        std::string message;
+        if (setUp()) {
+            try {
+                store.save(frontEndFlags);
+                code = 1;
+            } catch (const std::ios_base::failure &failure) {
+                message = failure.what();
+                code = failure.code().value() == expectedError ? 0 : 2;
+            } catch (const std::exception &error) {
+                message = error.what();
+                code = 98;
+            }
+        }
+        // Short enough for the pipe's buffer; the parent reads once the child is gone.
+        const auto written = ::write(messagePipe[1], message.data(), message.size());
+        ::_exit(written == static_cast<ssize_t>(message.size()) ? code : 96);
+    }
+    ::close(messagePipe[1]);
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child) {
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    char buffer[4096];
+    for (ssize_t count; (count = ::read(messagePipe[0], buffer, sizeof buffer)) > 0;) {
+        result.message.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(messagePipe[0]);
+    return result;
+}
+
+struct FullDiskCase
+{
+    const char *name;
+    // Where the disk fills up: bytes the temporary file may take, as a part of the new file's size.
+    double filledAt;
+};
+
+class CrashSafeSaveFullDisk : public testing::TestWithParam<FullDiskCase>
+{};
+
+TEST_P(CrashSafeSaveFullDisk, KeepsTheOldStoreAndSaysTheFileIsTooLarge)
+{
+    Testing::TemporaryDirectory directory;
+    const auto path = directory.file("store.cskpr");
+    OldAndNewStore stores(path);
+    const auto before = Testing::readFile(path);
+    // The size the new store takes on disk: save it once elsewhere.
+    Io::Vellum probe(directory.file("probe.cskpr"), password);
+    probe.createRootEntry();
+    fillStore(*probe.rootEntry(), largeStoreAccounts + 100, "new");
+    probe.save(frontEndFlags | VellumSaveFlags::CreateIfMissing);
+    const auto newSize = fs::file_size(probe.path());
+    probe.clear();
+    fs::remove(directory.file("probe.cskpr"));
+    const auto limit = static_cast<rlim_t>(static_cast<double>(newSize) * GetParam().filledAt);
+
+    const auto failed = saveInChild(stores.newStore, EFBIG, [limit] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit fileSize{limit, limit};
+        return ::setrlimit(RLIMIT_FSIZE, &fileSize) == 0;
+    });
+
+    ASSERT_EQ(failed.exitCode, 0) << failed.message;
+    EXPECT_NE(failed.message.find(std::strerror(EFBIG)), std::string::npos) << failed.message;
+    EXPECT_EQ(Testing::readFile(path), before);
+    EXPECT_EQ(directoryEntries(directory.path()), std::vector<std::string>{"store.cskpr"});
+    EXPECT_EQ(loadedContents(path), stores.oldContents);
+
+    // With room again, the same object saves.
+    stores.newStore.save(frontEndFlags);
+    EXPECT_EQ(loadedContents(path), stores.newContents);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, CrashSafeSaveFullDisk,
+                         testing::Values(FullDiskCase{"NoRoomAtAll", 0.0}, FullDiskCase{"RoomForAFewBytes", 0.0001},
+                                         FullDiskCase{"FullHalfWay", 0.5}, FullDiskCase{"OneBlockShort", 0.999}),
+                         [](const testing::TestParamInfo<FullDiskCase> &info) { return std::string(info.param.name); });
+
+TEST(CrashSafeSave, AReadOnlyDirectoryKeepsTheOldStoreAndSaysPermissionDenied)
+{
+    Testing::TemporaryDirectory directory;
+    const fs::path storeDirectory = directory.path() / "stores";
+    fs::create_directory(storeDirectory);
+    const auto path = (storeDirectory / "store.cskpr").string();
+    OldAndNewStore stores(path);
+    const auto before = Testing::readFile(path);
+    fs::permissions(directory.path(), fs::perms::owner_all | fs::perms::others_exec);
+    fs::permissions(storeDirectory,
+                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
+    // The store itself stays writable for whoever saves: only the directory refuses.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(path.c_str(), nobody, nobody), 0);
+    }
+
+    const auto failed = saveInChild(stores.newStore, EACCES, [] {
+        // Root writes into any directory; the save runs as nobody then.
+        return ::geteuid() != 0 || (::setgid(nobody) == 0 && ::setuid(nobody) == 0);
+    });
+    fs::permissions(storeDirectory, fs::perms::owner_all);
+
+    ASSERT_EQ(failed.exitCode, 0) << failed.message;
+    EXPECT_NE(failed.message.find(std::strerror(EACCES)), std::string::npos) << failed.message;
+    EXPECT_EQ(Testing::readFile(path), before);
+    EXPECT_EQ(directoryEntries(storeDirectory), std::vector<std::string>{"store.cskpr"});
+    EXPECT_EQ(loadedContents(path), stores.oldContents);
+}
+
+} // namespace
