@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <openssl/evp.h>
 
 namespace ShellTesting {
@@ -20,7 +22,13 @@ Testing::ProcessResult runShell(const std::string &directory, const std::vector<
     args.insert(args.end(), words.begin(), words.end());
     const Testing::EnvironmentChange escapeSetting{"ENABLE_ESCAPE_CODES",
                                                    escapeCodes ? std::nullopt : std::optional<std::string>("0")};
-    return Testing::runCasketKeeper(args, input, {escapeSetting}, directory);
+    auto result = Testing::runCasketKeeper(args, input, {escapeSetting}, directory);
+    // The shell reports everything on standard output; anything else (a sanitizer's report, a crash)
+    // fails the test that ran it.
+    if (!result.err.empty() || result.exitCode != 0) {
+        ADD_FAILURE() << "the shell ended with " << result.exitCode << " and wrote to standard error:\n" << result.err;
+    }
+    return result;
 }
 
 void writeStore(const std::string &path, const std::string &password,

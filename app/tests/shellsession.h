@@ -13,7 +13,8 @@ namespace ShellTesting {
 
 // Runs "casketkeeper interactive-cli" with the further words, inside directory (so that the shell's
 // messages name short relative paths), feeding input as standard input. Escape codes are off unless
-// escapeCodes is set, in which case ENABLE_ESCAPE_CODES is removed from the environment.
+// escapeCodes is set, in which case ENABLE_ESCAPE_CODES is removed from the environment. A shell that
+// writes to standard error or ends with another exit code than 0 fails the running test.
 Testing::ProcessResult runShell(const std::string &directory, const std::vector<std::string> &words,
                                 std::string_view input, bool escapeCodes = false);
 
