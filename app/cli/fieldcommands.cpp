@@ -11,6 +11,10 @@
 
 namespace Cli {
 
+namespace {
+constexpr const char *valuesDoNotMatch = "values do not match; field has not been altered";
+} // namespace
+
 bool InteractiveCli::readFieldValue(bool password, std::string_view prompt, std::string &value)
 {
     if (!password) {
@@ -66,7 +70,7 @@ void InteractiveCli::setField(bool password, const std::string &name)
     const auto type = password ? Io::FieldType::Password : Io::FieldType::Normal;
     std::string value;
     if (!readFieldValue(password, "enter new value: ", value)) {
-        output() << "values do not match; field has not been altered" << std::endl;
+        output() << valuesDoNotMatch << std::endl;
         return;
     }
     std::size_t matching = 0;
@@ -80,7 +84,7 @@ void InteractiveCli::setField(bool password, const std::string &name)
             const std::string prompt =
                 "enter new value for " + std::to_string(matching) + ". field (with the specified field): ";
             if (!readFieldValue(password, prompt, value)) {
-                output() << "values do not match; field has not been altered" << std::endl;
+                output() << valuesDoNotMatch << std::endl;
                 continue;
             }
         }

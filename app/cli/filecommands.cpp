@@ -23,6 +23,11 @@ Io::VellumSaveFlags saveFlagsFor(const std::string &password)
     return password.empty() ? flags : flags | Io::VellumSaveFlags::Encryption;
 }
 
+void printCurrentlyOpen(std::ostream &output, const std::string &path)
+{
+    output << "file \"" << path << "\" currently open; close first" << std::endl;
+}
+
 void printMessageOf(std::ostream &output, const std::exception &exception)
 {
     if (*exception.what()) {
@@ -55,7 +60,7 @@ std::string InteractiveCli::readPassphrase(bool newPassphrase)
 void InteractiveCli::openStoreFile(const std::string &path, bool readOnly)
 {
     if (isFileOpen()) {
-        output() << "file \"" << m_storeFile.path() << "\" currently open; close first" << std::endl;
+        printCurrentlyOpen(output(), m_storeFile.path());
         return;
     }
     m_storeFile.setPath(path);
@@ -96,7 +101,7 @@ void InteractiveCli::openStoreFile(const std::string &path, bool readOnly)
 void InteractiveCli::createStoreFile(const std::string &path)
 {
     if (isFileOpen()) {
-        output() << "file \"" << m_storeFile.path() << "\" currently open; close first" << std::endl;
+        printCurrentlyOpen(output(), m_storeFile.path());
         return;
     }
     m_storeFile.setPath(path);

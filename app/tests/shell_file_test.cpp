@@ -106,7 +106,8 @@ struct OpenFailureCase
     const char *output;
 };
 
-// The two lines of each way opening a store fails, answered with "n".
+// The two lines of each way opening a store fails, answered with "n". A wrong passphrase shows
+// OpenSSL's own error text (OpenSSL 3's wording of the padding failure).
 const OpenFailureCase openFailureCases[] = {
     {"EmptyFile", "", "n\n",
      "IO error occured when opening file \"bad.cskpr\"\n"
@@ -311,11 +312,11 @@ TEST_F(ShellFile, EmptyNewPassphraseKeepsTheEncryption)
 {
     writeStore(file("store.cskpr"), "secret");
     EXPECT_EQ(shell({"store.cskpr"}, "secret\nchpassphrase\n\nw\nq\n").out, "enter passphrase: \n"
-                                                                               "file \"store.cskpr\" opened\n"
-                                                                               "enter new passphrase: \n"
-                                                                               "you did not enter a passphrase\n"
-                                                                               "passphrase has not changed\n"
-                                                                               "file \"store.cskpr\" saved\n");
+                                                                            "file \"store.cskpr\" opened\n"
+                                                                            "enter new passphrase: \n"
+                                                                            "you did not enter a passphrase\n"
+                                                                            "passphrase has not changed\n"
+                                                                            "file \"store.cskpr\" saved\n");
     EXPECT_EQ(describeStore(file("store.cskpr"), "secret"), "accounts/\n");
 }
 
