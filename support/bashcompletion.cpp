@@ -3,26 +3,365 @@
 #include "support/argument.h"
 #include "support/argumentcursor.h"
 #include "support/argumentparser.h"
+#include "support/paths.h"
+#include "support/strings.h"
 
+#include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <system_error>
 
 namespace Basalt {
+
+namespace {
+
+constexpr std::uint32_t noWordIndex = std::numeric_limits<std::uint32_t>::max();
+
+bool hasFewerOccurrencesThanAllowed(const Argument &argument)
+{
+    return argument.occurrences.size() < argument.maxOccurrences;
+}
+
+const char *nameOf(const Argument &argument)
+{
+    return argument.name ? argument.name : "";
+}
+
+bool startsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// Bash evaluates the reply, so every candidate is one single-quoted word.
+void writeCandidate(std::ostream &out, std::string_view candidate)
+{
+    out << '\'';
+    for (const char c : candidate) {
+        if (c == '\'') {
+            out << "'\"'\"'";
+        } else {
+            out << c;
+        }
+    }
+    out << "' ";
+}
+
+// Calls visit for each word of a list of pre-defined values (separated by blanks or line feeds).
+template <typename Visit>
+void forEachValueWord(const char *values, Visit visit)
+{
+    std::string_view rest(values);
+    while (!rest.empty()) {
+        const std::size_t end = rest.find_first_of(" \n");
+        const std::string_view word = rest.substr(0, end);
+        if (!word.empty()) {
+            visit(word);
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(end + 1);
+    }
+}
+
+bool holdsEqualsSignAfterFirstCharacter(std::string_view word)
+{
+    return word.size() > 1 && word.find('=', 1) != std::string_view::npos;
+}
+
+void offerValuesOf(Argument &argument, CompletionContext &context)
+{
+    if (argument.completionMode & CompletionMode::CompleteFromList) {
+        context.valueArguments.push_back(&argument);
+    }
+    if ((argument.completionMode & CompletionMode::FilesOnlyWithoutList) && argument.completionValues) {
+        return;
+    }
+    if (argument.completionMode & CompletionMode::CompleteFiles) {
+        context.completeFiles = true;
+    }
+    if (argument.completionMode & CompletionMode::CompleteDirectories) {
+        context.completeDirectories = true;
+    }
+}
+
+// Undoes the backslash escapes bash leaves in the word being completed.
+std::string unescapeTypedPath(std::string text)
+{
+    for (const char *escaped : {"\\ ", "\\,", "\\[", "\\]", "\\!", "\\#", "\\$", "\\'", "\\\""}) {
+        replaceAll(text, escaped, escaped + 1);
+    }
+    replaceAll(text, "\\\\", "\\");
+    return text;
+}
+
+bool isQuote(char c)
+{
+    return c == '\'' || c == '"';
+}
+
+} // namespace
 
 CompletionContext::CompletionContext(const ArgumentCursor &cursor)
     : lastDetectedArgument(cursor.lastArgument)
 {}
 
-CompletionContext ArgumentParser::collectCompletionCandidates(std::uint64_t, const char *const *, std::uint64_t,
-                                                              const ArgumentCursor &cursor) const
+void appendCompletableArguments(const std::vector<Argument *> &level, std::list<Argument *> &output)
 {
-    return CompletionContext(cursor);
+    bool exclusivePresent = false;
+    for (const Argument *argument : level) {
+        if (argument->isPresent() && !argument->isCombinable()) {
+            exclusivePresent = true;
+            break;
+        }
+    }
+    for (Argument *argument : level) {
+        if ((!exclusivePresent || argument->isCombinable()) && hasFewerOccurrencesThanAllowed(*argument)) {
+            output.push_back(argument);
+        }
+    }
 }
 
-void ArgumentParser::printBashCompletion(std::uint64_t, const char *const *, std::uint64_t,
-                                         const ArgumentCursor &) const
+bool compareForCompletion(const Argument *a, const Argument *b)
 {
-    // Candidates follow with the completion work; an empty reply is a valid statement meanwhile.
-    std::cout << "COMPREPLY=()" << std::endl;
+    const bool aIsOperation = a->hasFlag(ArgumentFlag::Operation);
+    const bool bIsOperation = b->hasFlag(ArgumentFlag::Operation);
+    if (aIsOperation != bIsOperation) {
+        return aIsOperation;
+    }
+    return std::strcmp(nameOf(*a), nameOf(*b)) < 0;
+}
+
+CompletionContext ArgumentParser::collectCompletionCandidates(std::uint64_t wordCount, const char *const *firstWord,
+                                                              std::uint64_t completionIndex,
+                                                              const ArgumentCursor &cursor) const
+{
+    CompletionContext context(cursor);
+    context.lastWordIndex = noWordIndex;
+    Argument *const last = context.lastDetectedArgument;
+    if (last) {
+        // An argument detected without naming it (an implied one) counts as named by the first word.
+        context.lastDetectedArgumentIndex =
+            cursor.lastArgumentWord ? static_cast<std::uint64_t>(cursor.lastArgumentWord - firstWord) : 0;
+        if (last->isPresent()) {
+            context.path = last->occurrences.back().path;
+        }
+    }
+    for (std::uint64_t i = wordCount; i > 0; --i) {
+        if (*firstWord[i - 1]) {
+            context.lastWord = firstWord + (i - 1);
+            context.lastWordIndex = static_cast<std::uint32_t>(i - 1);
+            break;
+        }
+    }
+
+    if (!last || !last->isPresent()) {
+        context.nextArgumentOrValue = true;
+        appendCompletableArguments(topLevelArguments, context.relevantArguments);
+        context.relevantArguments.sort(compareForCompletion);
+        return context;
+    }
+    if (completionIndex <= context.lastDetectedArgumentIndex) {
+        context.nextArgumentOrValue = false;
+        context.relevantArguments.push_back(last);
+        return context;
+    }
+
+    context.nextArgumentOrValue = true;
+    const std::uint64_t valueCount = last->occurrences.back().values.size();
+    const std::uint64_t distance = completionIndex - context.lastDetectedArgumentIndex;
+    const std::uint64_t valuesGiven = distance < valueCount ? valueCount - distance : 0;
+    if (last->requiredValueCount == 0) {
+        for (Argument *child : last->children) {
+            if (child->hasFlag(ArgumentFlag::Positional) && child->requiredValueCount > 0) {
+                offerValuesOf(*child, context);
+                break;
+            }
+        }
+    } else {
+        const bool anyNumber = last->requiredValueCount == Argument::anyValueCount;
+        if (anyNumber || valuesGiven < last->requiredValueCount) {
+            offerValuesOf(*last, context);
+        }
+        if (!anyNumber && valueCount < last->requiredValueCount) {
+            return context;
+        }
+    }
+
+    for (Argument *child : last->children) {
+        if (hasFewerOccurrencesThanAllowed(*child)) {
+            context.relevantArguments.push_back(child);
+        }
+    }
+    for (auto element = context.path.rbegin(); element != context.path.rend(); ++element) {
+        appendCompletableArguments((*element)->children, context.relevantArguments);
+    }
+    appendCompletableArguments(topLevelArguments, context.relevantArguments);
+    return context;
+}
+
+void ArgumentParser::printBashCompletion(std::uint64_t wordCount, const char *const *firstWord,
+                                         std::uint64_t completionIndex, const ArgumentCursor &cursor) const
+{
+    CompletionContext context = collectCompletionCandidates(wordCount, firstWord, completionIndex, cursor);
+    context.relevantArguments.sort(compareForCompletion);
+
+    // The typed text of the word being completed, with bash's split of "name=value" undone.
+    bool hasOpening = false;
+    std::string opening;
+    std::size_t valuePrefixLength = 0;
+    if (wordCount > 0 && context.nextArgumentOrValue) {
+        if (completionIndex >= wordCount) {
+            if (context.lastWord) {
+                opening = *context.lastWord;
+                hasOpening = true;
+            }
+        } else {
+            const std::uint64_t namedAt = context.lastDetectedArgumentIndex;
+            hasOpening = true;
+            if (completionIndex > namedAt && std::strcmp(firstWord[completionIndex], "=") == 0) {
+                --completionIndex;
+                opening = std::string(firstWord[completionIndex]) + '=';
+                valuePrefixLength = opening.size();
+            } else if (completionIndex > namedAt + 1 && std::strcmp(firstWord[completionIndex - 1], "=") == 0) {
+                completionIndex -= 2;
+                opening = std::string(firstWord[completionIndex]) + '=' + firstWord[completionIndex + 2];
+                valuePrefixLength = std::strlen(firstWord[completionIndex]) + 1;
+            } else {
+                opening = firstWord[completionIndex];
+            }
+        }
+    }
+    std::uint8_t openingKind = 0;
+    if (startsWith(opening, "--")) {
+        openingKind = 2;
+        opening.erase(0, 2);
+    } else if (startsWith(opening, "-")) {
+        openingKind = 1;
+        opening.erase(0, 1);
+    }
+    const bool hasOpeningWord =
+        wordCount > 0 && static_cast<std::uint64_t>(context.lastWordIndex) >= completionIndex && hasOpening;
+
+    std::cout << "COMPREPLY=(";
+    bool askForNoSpace = false;
+    for (Argument *argument : context.valueArguments) {
+        if ((argument->completionMode & CompletionMode::CallbackBeforeCompletion) && argument->callback) {
+            argument->callback(argument->isPresent()
+                                   ? argument->occurrences.front()
+                                   : ArgumentOccurrence(std::numeric_limits<std::uint64_t>::max(), {}, nullptr));
+        }
+        if (!argument->completionValues) {
+            continue;
+        }
+        const bool appendEqualsSign = argument->completionMode & CompletionMode::AppendEqualsSign;
+        if (!hasOpeningWord) {
+            bool equalsSignSeen = false;
+            forEachValueWord(argument->completionValues, [&](std::string_view word) {
+                equalsSignSeen = equalsSignSeen || holdsEqualsSignAfterFirstCharacter(word);
+                writeCandidate(std::cout,
+                               appendEqualsSign && !equalsSignSeen ? std::string(word) + '=' : std::string(word));
+            });
+        } else if (openingKind == 0) {
+            forEachValueWord(argument->completionValues, [&](std::string_view word) {
+                if (!startsWith(word, opening)) {
+                    return;
+                }
+                std::string candidate(word.substr(std::min(valuePrefixLength, word.size())));
+                if (appendEqualsSign && !holdsEqualsSignAfterFirstCharacter(word)) {
+                    candidate += '=';
+                    askForNoSpace = true;
+                }
+                writeCandidate(std::cout, candidate);
+            });
+            std::cout << ' ';
+        }
+    }
+
+    for (const Argument *argument : context.relevantArguments) {
+        if (!argument->name) {
+            continue;
+        }
+        const bool isOperation = argument->hasFlag(ArgumentFlag::Operation);
+        if (hasOpeningWord && openingKind == 0 && !(isOperation && startsWith(argument->name, opening))) {
+            continue;
+        }
+        if (hasOpeningWord && openingKind == 2 && !startsWith(argument->name, opening)) {
+            continue;
+        }
+        if (context.lastDetectedArgument && cursor.denotationKind == 1 && !context.nextArgumentOrValue) {
+            // The typed letters already name the argument: offer them as they are, so bash takes them.
+            if (cursor.current == cursor.end && cursor.current != firstWord) {
+                writeCandidate(std::cout, *(cursor.current - 1));
+            }
+            continue;
+        }
+        writeCandidate(std::cout, isOperation ? std::string(argument->name) : std::string("--") + argument->name);
+    }
+
+    bool fileWritten = false;
+    if (context.completeFiles || context.completeDirectories) {
+        std::string directory;
+        std::string namePrefix;
+        bool filter = false;
+        if (hasOpeningWord) {
+            filter = true;
+            if (context.lastWordIndex == completionIndex) {
+                const std::string typed = unescapeTypedPath(opening);
+                directory = directoryOf(typed);
+                if (!directory.empty() && isQuote(directory.front())) {
+                    directory.erase(0, 1);
+                }
+                if (directory.size() >= 2 && isQuote(directory[directory.size() - 2])) {
+                    directory.erase(directory.size() - 2, 1);
+                }
+                if (directory.empty()) {
+                    directory = ".";
+                }
+                namePrefix = fileNameOf(typed);
+                if (!namePrefix.empty() && isQuote(namePrefix.front())) {
+                    const char quote = namePrefix.front();
+                    namePrefix.erase(0, 1);
+                    if (!namePrefix.empty() && namePrefix.back() == quote) {
+                        namePrefix.pop_back();
+                    }
+                }
+            }
+        } else {
+            directory = ".";
+        }
+        // An empty directory (the typed word was no path) lists nothing, as does one that can not be read.
+        std::error_code error;
+        std::filesystem::directory_iterator entries;
+        if (!directory.empty()) {
+            entries = std::filesystem::directory_iterator(directory, error);
+        }
+        for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+            const std::string name = entries->path().filename().string();
+            if (filter && !startsWith(name, namePrefix)) {
+                continue;
+            }
+            std::error_code typeError;
+            const bool isDirectory = entries->is_directory(typeError);
+            if ((isDirectory && !context.completeDirectories) || (!isDirectory && !context.completeFiles)) {
+                continue;
+            }
+            writeCandidate(std::cout, filter && directory != "." ? directory + name : name);
+            fileWritten = true;
+        }
+    }
+
+    std::cout << ')';
+    if (fileWritten) {
+        std::cout << "; compopt -o filenames";
+    }
+    if (askForNoSpace) {
+        std::cout << "; compopt -o nospace";
+    }
+    std::cout << std::endl;
 }
 
 } // namespace Basalt

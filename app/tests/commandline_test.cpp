@@ -1,9 +1,11 @@
 // casketkeeper's command line end to end: help, parse errors and the front ends it picks.
 
 #include "testing/processrunner.h"
+#include "testing/temporarydirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -182,7 +184,46 @@ INSTANTIATE_TEST_SUITE_P(
                         "",
                         "The application has not been built with Qt quick support.\n",
                         0},
-        CommandLineCase{"OneEmptyWord", {""}, "0", "", "", 0}),
+        CommandLineCase{"OneEmptyWord", {""}, "0", "", "", 0},
+        CommandLineCase{"MistypedOptionIsSuggested",
+                        {"-q", "x", "y"},
+                        "0",
+                        "",
+                        "Error: Unable to parse arguments: The specified argument \"y\" is unknown.\n"
+                        "Did you mean --lang or --font?\nSee --help for available commands.\n",
+                        1},
+        CommandLineCase{"MistypedOptionAfterTheFile",
+                        {"-g", "x", "--lnag"},
+                        "0",
+                        "",
+                        "Error: Unable to parse arguments: The specified argument \"--lnag\" is unknown.\n"
+                        "Did you mean --lang or --font?\nSee --help for available commands.\n",
+                        1},
+        CommandLineCase{"CompletionOfAnEmptyLine",
+                        {"--bash-completion-for", "0", ""},
+                        "0",
+                        "COMPREPLY=('interactive-cli' 'qt-quick-gui' 'qt-widgets-gui' )\n",
+                        "",
+                        0}),
     [](const auto &info) { return info.param.name; });
+
+TEST(CompletionEndToEndTest, BashTakesHostileNamesLiterally)
+{
+    const Testing::TemporaryDirectory dir;
+    Testing::writeFile(dir.file("a'$(touch x)'"), "");
+    std::filesystem::create_directory(dir.path() / "d$(touch y)");
+    Testing::writeFile(dir.file("d$(touch y)/f'$(touch z)'"), "");
+    // compopt only works inside a completion function; its complaint is not the point here.
+    const char *script = "eval \"$(\"$0\" --bash-completion-for 1 -i \"$1\")\" 2>/dev/null; "
+                         "printf '%s\\n' \"${COMPREPLY[@]}\"";
+    const auto files = Testing::runProcess("/bin/bash", {"-c", script, CASKET_EXECUTABLE, "a"}, {}, {}, dir.file(""));
+    EXPECT_EQ(files.out, "a'$(touch x)'\n");
+    const auto nested =
+        Testing::runProcess("/bin/bash", {"-c", script, CASKET_EXECUTABLE, "d$(touch y)/f"}, {}, {}, dir.file(""));
+    EXPECT_EQ(nested.out, "d$(touch y)/f'$(touch z)'\n");
+    for (const char *planted : {"x", "y", "z"}) {
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / planted)) << planted;
+    }
+}
 
 } // namespace
