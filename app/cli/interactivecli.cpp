@@ -43,7 +43,7 @@ void InteractiveCli::run(const std::string &file)
 
 void InteractiveCli::executeCommand(const std::string &line)
 {
-    using Action = void (*)(InteractiveCli & cli, const std::string &argument);
+    using Action = void (*)(InteractiveCli &, const std::string &argument);
     struct Command
     {
         std::array<std::string_view, 2> words; // an empty second word: the command has one word only
