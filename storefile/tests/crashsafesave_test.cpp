@@ -53,9 +53,10 @@ constexpr bool underSanitizers = false;
 constexpr auto frontEndFlags =
     VellumSaveFlags::Encryption | VellumSaveFlags::Compression | VellumSaveFlags::PasswordHashing;
 constexpr const char *password = "crash test";
-// Large enough that a save takes a while to kill in the middle of, small enough for 200 kills.
+// Large enough that a save takes a while to kill in the middle of, small enough for 200 kills in a
+// few seconds (the sanitizers slow the save down).
 constexpr int largeStoreAccounts = underSanitizers ? 1500 : 4000;
-constexpr int killCount = underSanitizers ? 50 : 200;
+constexpr int killCount = 200;
 // The user and group a test that runs as root drops to, so that permissions bind.
 constexpr uid_t nobody = 65534;
 
@@ -231,14 +232,17 @@ struct SaveTimeline
     std::chrono::microseconds done{0};
 };
 
+// The median of five saves, so that one slow run does not stretch the delays.
 SaveTimeline timeSaves(OldAndNewStore &stores, const std::string &path)
 {
-    SaveTimeline timeline;
-    for (int run = 0; run != 3; ++run) {
+    constexpr int runs = 5;
+    std::vector<std::chrono::microseconds> writingStarts;
+    std::vector<std::chrono::microseconds> dones;
+    for (int run = 0; run != runs; ++run) {
         ChildSave save(stores.newStore);
         if (!save.started()) {
             ADD_FAILURE() << "the saving child did not start";
-            return timeline;
+            return {};
         }
         std::optional<std::chrono::microseconds> writing;
         while (!save.poll()) {
@@ -249,11 +253,13 @@ SaveTimeline timeSaves(OldAndNewStore &stores, const std::string &path)
         }
         const auto done = save.elapsed();
         EXPECT_TRUE(save.finished() && !save.failed());
-        timeline.done = std::max(timeline.done, done);
-        timeline.writingStarts = std::max(timeline.writingStarts, writing.value_or(done / 2));
+        dones.push_back(done);
+        writingStarts.push_back(writing.value_or(done / 2));
         stores.oldStore.save(frontEndFlags);
     }
-    return timeline;
+    std::sort(dones.begin(), dones.end());
+    std::sort(writingStarts.begin(), writingStarts.end());
+    return {writingStarts[runs / 2], dones[runs / 2]};
 }
 
 TEST(CrashSafeSave, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewStore)
