@@ -1,54 +1,98 @@
 #include "storefile/recordreader.h"
 
+#include "support/conversionexception.h"
+
 #include <ios>
 
 namespace Io {
+
+namespace {
+// Longer strings go through the binary reader, which allocates only for bytes that are there.
+constexpr std::uint64_t directStringLength = 4096;
+} // namespace
 
 RecordReader::RecordReader(std::istream &stream)
     : m_stream(stream)
     , m_reader(&stream)
 {}
 
+void RecordReader::failShortRead()
+{
+    // Throws itself when the stream has exceptions enabled.
+    m_stream.setstate(std::ios_base::eofbit | std::ios_base::failbit);
+    throw std::ios_base::failure("The entry record ends early.");
+}
+
+void RecordReader::readRaw(unsigned char *data, std::size_t count)
+{
+    checkStream();
+    if (m_stream.rdbuf()->sgetn(reinterpret_cast<char *>(data), static_cast<std::streamsize>(count)) !=
+        static_cast<std::streamsize>(count)) {
+        failShortRead();
+    }
+}
+
 std::uint8_t RecordReader::peekByte()
 {
-    const auto next = m_stream.peek();
-    if (next == std::istream::traits_type::eof()) {
-        m_stream.setstate(std::ios_base::failbit);
-    }
     checkStream();
+    const auto next = m_stream.rdbuf()->sgetc();
+    if (next == std::istream::traits_type::eof()) {
+        failShortRead();
+    }
     return static_cast<std::uint8_t>(next);
 }
 
 std::uint8_t RecordReader::readByte()
 {
-    const auto value = m_reader.readUInt8();
-    checkStream();
-    return value;
+    unsigned char byte = 0;
+    readRaw(&byte, 1);
+    return byte;
 }
 
 std::uint16_t RecordReader::readUInt16()
 {
-    const auto value = m_reader.readUInt16BE();
-    checkStream();
-    return value;
+    unsigned char bytes[2];
+    readRaw(bytes, sizeof bytes);
+    return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
 }
 
 std::uint32_t RecordReader::readUInt32()
 {
-    const auto value = m_reader.readUInt32BE();
-    checkStream();
-    return value;
+    unsigned char bytes[4];
+    readRaw(bytes, sizeof bytes);
+    return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
+           static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
 }
 
 std::string RecordReader::readString()
 {
-    const auto length = m_reader.readVariableLengthInteger();
-    checkStream();
-    return readBytes(length);
+    // The variable-length integer: the leading zero bits of the first byte count the bytes that follow.
+    const auto first = peekByte();
+    if (first == 0) {
+        throw Basalt::ConversionException("Length denotation of variable length unsigned integer exceeds maximum.");
+    }
+    unsigned char bytes[8];
+    std::size_t length = 1;
+    unsigned char marker = 0x80;
+    while (!(first & marker)) {
+        marker >>= 1;
+        ++length;
+    }
+    readRaw(bytes, length);
+    std::uint64_t value = bytes[0] & static_cast<unsigned char>(~marker);
+    for (std::size_t i = 1; i != length; ++i) {
+        value = value << 8 | bytes[i];
+    }
+    return readBytes(value);
 }
 
 std::string RecordReader::readBytes(std::uint64_t count)
 {
+    if (count <= directStringLength) {
+        std::string bytes(static_cast<std::size_t>(count), '\0');
+        readRaw(reinterpret_cast<unsigned char *>(bytes.data()), bytes.size());
+        return bytes;
+    }
     auto bytes = m_reader.readString(count);
     checkStream();
     return bytes;

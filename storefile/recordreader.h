@@ -2,6 +2,7 @@
 
 #include "support/binaryreader.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <string>
@@ -26,6 +27,10 @@ public:
     std::string readBytes(std::uint64_t count);
 
 private:
+    // Records are read a few bytes at a time, millions of them for a large store: straight from the
+    // stream's buffer, without the stream's per-call sentry.
+    void readRaw(unsigned char *data, std::size_t count);
+    [[noreturn]] void failShortRead();
     void checkStream();
 
     std::istream &m_stream;
