@@ -39,12 +39,18 @@ void RatioReporter::ReportRuns(const std::vector<Run> &runs)
 {
     ConsoleReporter::ReportRuns(runs);
     for (const Run &run : runs) {
-        if (run.run_type != Run::RT_Iteration || run.error_occurred) {
+        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+        if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median)) {
             continue;
         }
         Timing &timing = m_timings[run.run_name.function_name][run.run_name.args];
-        timing.milliseconds += toMilliseconds(run.GetAdjustedRealTime(), run.time_unit);
-        ++timing.runs;
+        const double milliseconds = toMilliseconds(run.GetAdjustedRealTime(), run.time_unit);
+        if (median) {
+            timing.median = milliseconds;
+        } else {
+            timing.sum += milliseconds;
+            ++timing.runs;
+        }
     }
 }
 
@@ -67,8 +73,8 @@ void RatioReporter::Finalize()
                 out << "\noperation  accounts     store ms      bare ms   ratio  target\n";
                 headerPrinted = true;
             }
-            const double storeMs = timing.milliseconds / timing.runs;
-            const double bareMs = bareTiming->second.milliseconds / bareTiming->second.runs;
+            const double storeMs = timing.milliseconds();
+            const double bareMs = bareTiming->second.milliseconds();
             const double ratio = storeMs / bareMs;
             out << name << std::string(name.size() < 11 ? 11 - name.size() : 1, ' ') << accounts
                 << std::string(accounts.size() < 8 ? 8 - accounts.size() : 1, ' ')

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@ namespace Bench {
 
 // The console report, followed by a table that sets each store operation beside the bare zlib and
 // AES cost of the same bytes (benchmark "Bare" + name with the same argument) with its target ratio.
+// With --benchmark_repetitions the medians are compared.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -21,10 +23,14 @@ public:
     void Finalize() override;
 
 private:
+    // With repetitions the median of the runs, otherwise their mean.
     struct Timing
     {
-        double milliseconds = 0;
+        double sum = 0;
         int runs = 0;
+        std::optional<double> median;
+
+        double milliseconds() const { return median ? *median : sum / runs; }
     };
 
     std::vector<std::pair<std::string, double>> m_targets;

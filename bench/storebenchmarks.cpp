@@ -79,6 +79,16 @@ StoreFixture &fixture(std::size_t accounts)
     return *slot;
 }
 
+// Every measured operation starts with the memory of the one before given back to the system, as in
+// a front end that opens its first store: otherwise an operation would run on pages its predecessor
+// left faulted in, and a load would pay for the tidying after the previous tree was freed.
+void settle(benchmark::State &state)
+{
+    state.PauseTiming();
+    ::malloc_trim(0);
+    state.ResumeTiming();
+}
+
 void describe(benchmark::State &state, const StoreFixture &store)
 {
     state.SetComplexityN(state.range(0));
@@ -91,6 +101,7 @@ void BareSave(benchmark::State &state)
     auto &store = fixture(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(Bench::bareSeal(store.plain, store.key, store.vector));
+        settle(state);
     }
     describe(state, store);
 }
@@ -100,6 +111,7 @@ void Save(benchmark::State &state)
     auto &store = fixture(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         store.vellum.save(frontEndFlags);
+        settle(state);
     }
     describe(state, store);
 }
@@ -109,6 +121,7 @@ void BareLoad(benchmark::State &state)
     auto &store = fixture(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(Bench::bareOpen(store.sealed, store.plain.size(), store.key, store.vector));
+        settle(state);
     }
     describe(state, store);
 }
@@ -123,6 +136,21 @@ void Load(benchmark::State &state)
         state.PauseTiming();
         vellum.reset();
         state.ResumeTiming();
+        settle(state);
+    }
+    describe(state, store);
+}
+
+// The floor under any load: making the same tree in memory, by copying it, without reading a byte.
+void CopyTree(benchmark::State &state)
+{
+    auto &store = fixture(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        auto copy = store.vellum.rootEntry()->clone();
+        state.PauseTiming();
+        copy.reset();
+        state.ResumeTiming();
+        settle(state);
     }
     describe(state, store);
 }
@@ -166,6 +194,7 @@ BENCHMARK(BareSave)->Apply(storeSizes);
 BENCHMARK(Save)->Apply(storeSizes);
 BENCHMARK(BareLoad)->Apply(storeSizes);
 BENCHMARK(Load)->Apply(storeSizes);
+BENCHMARK(CopyTree)->Apply(storeSizes);
 BENCHMARK(LoadPeakMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
