@@ -6,6 +6,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include <iconv.h>
@@ -24,7 +25,15 @@ constexpr std::size_t minimumGrowth = 16;
 
 std::size_t scaled(std::size_t size, double factor)
 {
-    return static_cast<std::size_t>(static_cast<double>(size) * factor);
+    // A factor that is no positive number leaves the buffer to the minimum growth: converting such a
+    // product, or a too large one, to size_t would be undefined. The cap still fails to allocate and
+    // cannot wrap when added to the capacity.
+    const double product = static_cast<double>(size) * factor;
+    constexpr auto largest = std::numeric_limits<std::size_t>::max() / 2;
+    if (!(product > 0)) {
+        return 0;
+    }
+    return product < static_cast<double>(largest) ? static_cast<std::size_t>(product) : largest;
 }
 
 StringData runConversion(iconv_t descriptor, const char *input, std::size_t inputSize, double factor)

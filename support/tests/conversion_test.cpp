@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -107,6 +108,16 @@ TEST(CharacterSetConversionTest, ConvertsBetweenNamedCharacterSets)
     EXPECT_EQ(bytesOf(Basalt::convertString("UTF-8", "UTF-32BE", input.data(), input.size(), 0.1f)),
               std::string("\0\0\0\xE4", 4));
     EXPECT_EQ(bytesOf(Basalt::convertString("ISO-8859-15", "UTF-8", "\xA4", 1)), "\xE2\x82\xAC");
+}
+
+TEST(CharacterSetConversionTest, AnyOutputSizeFactorConverts)
+{
+    const std::string input = "a\xC3\xA4";
+    const std::string expected("a\0\xE4\0", 4);
+    for (const float factor : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), 0.1f, 3.0f}) {
+        EXPECT_EQ(bytesOf(Basalt::convertString("UTF-8", "UTF-16LE", input.data(), input.size(), factor)), expected)
+            << factor;
+    }
 }
 
 TEST(CharacterSetConversionTest, UnknownCharacterSetHasNoDescriptor)
