@@ -74,12 +74,17 @@ EchoSuppressor::EchoSuppressor()
     action.sa_handler = restoreTerminalAndReraise;
     sigemptyset(&action.sa_mask);
     for (std::size_t i = 0; i != std::size(restoringSignals); ++i) {
-        ::sigaction(restoringSignals[i], &action, &previousActions[i]);
+        ::sigaction(restoringSignals[i], nullptr, &previousActions[i]);
+        // A signal ignored since the start (nohup, a background job) must not end the process now.
+        if ((previousActions[i].sa_flags & SA_SIGINFO) || previousActions[i].sa_handler != SIG_IGN) {
+            ::sigaction(restoringSignals[i], &action, nullptr);
+        }
     }
     termios silent = savedTerminalState;
     silent.c_lflag &= static_cast<tcflag_t>(~ECHO);
     silent.c_lflag |= ECHONL; // the user still sees the line end
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    // Not TCSAFLUSH: input typed ahead of the prompt belongs to the answer.
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &silent);
     m_active = true;
 }
 
@@ -88,7 +93,8 @@ EchoSuppressor::~EchoSuppressor()
     if (!m_active) {
         return;
     }
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminalState);
+    // Input typed ahead of the next prompt is kept; what was written under the silent state goes out first.
+    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &savedTerminalState);
     terminalStateSaved = 0;
     for (std::size_t i = 0; i != std::size(restoringSignals); ++i) {
         ::sigaction(restoringSignals[i], &previousActions[i], nullptr);
@@ -156,8 +162,14 @@ std::string resolveTarget(const std::string &path)
         if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
             return target;
         }
+        // st_size may be too small (64 or 0 for /proc links, or the link was replaced meanwhile): a
+        // filled buffer may hold a cut target, so read again with more room.
         std::string link(static_cast<std::size_t>(info.st_size) + 1, '\0');
-        const auto length = ::readlink(target.c_str(), link.data(), link.size());
+        auto length = ::readlink(target.c_str(), link.data(), link.size());
+        while (length >= 0 && static_cast<std::size_t>(length) == link.size()) {
+            link.resize(link.size() * 2);
+            length = ::readlink(target.c_str(), link.data(), link.size());
+        }
         if (length < 0) {
             return target;
         }
