@@ -144,8 +144,10 @@ std::string InteractiveCli::readHiddenLine(std::string_view prompt, bool lineBre
         output().flush();
         line = readLine();
     }
-    // A terminal without echo still shows the line end itself; elsewhere the shell writes it.
-    if (lineBreak && !(echoSuppressed && Basalt::Platform::stdoutIsTerminal())) {
+    // A terminal without echo still shows the line end itself (but not the end of the input); elsewhere
+    // the shell writes it.
+    const bool terminalShowedLineEnd = echoSuppressed && Basalt::Platform::stdoutIsTerminal() && !m_input->eof();
+    if (lineBreak && !terminalShowedLineEnd) {
         output() << std::endl;
     }
     return line;

@@ -167,6 +167,22 @@ TEST(ShellEcho, HiddenReadsSwitchTheEchoOffAndBackOn)
     }
 }
 
+TEST(ShellEcho, EndOfInputAtAHiddenReadStillEndsThePromptLine)
+{
+    const Testing::TemporaryDirectory directory;
+    ShellTesting::writeStore(directory.file("store.cskpr"), "opensesame");
+    TerminalShell shell(directory.path().string(), {"store.cskpr"});
+    ASSERT_TRUE(shell.waitFor("enter passphrase: "));
+    // Ctrl-D: the terminal shows no line end of its own.
+    shell.type("\x04");
+    ASSERT_TRUE(shell.waitFor("Retry opening? [Y/n] "));
+    const int status = shell.waitForExit();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(shell.output().find("enter passphrase: \r\nyou did not enter a passphrase\r\n"), std::string::npos)
+        << shell.output();
+    EXPECT_TRUE(shell.echoIsOn());
+}
+
 class ShellEchoSignal : public testing::TestWithParam<int>
 {};
 
