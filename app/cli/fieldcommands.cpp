@@ -23,6 +23,8 @@ bool InteractiveCli::readFieldValue(bool password, std::string_view prompt, std:
         value = readLine();
         return true;
     }
+    // The value of an earlier field must not linger in a buffer the next read frees.
+    wipeText(value);
     value = readHiddenLine(prompt);
     std::string repetition = readHiddenLine("repeat: ", false);
     const bool matches = repetition == value;
