@@ -23,6 +23,8 @@ constexpr std::ios_base::openmode readWrite = std::ios_base::in | std::ios_base:
 
 void wipe(std::string &secret)
 {
+    // The spare capacity still holds what a longer, earlier password left there (or one moved away).
+    secret.resize(secret.capacity());
     OPENSSL_cleanse(secret.data(), secret.size());
     secret.clear();
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -322,6 +323,46 @@ TEST(Vellum, ClearKeepsVersionAndFeaturesOfTheLastLoad)
     EXPECT_EQ(store.openFlags(), VellumOpenFlags::None);
     EXPECT_FALSE(store.fileStream().is_open());
 }
+
+struct WipeCase
+{
+    const char *name;
+    // Leaves the password's old bytes in the store's string and clears the store.
+    std::function<void(Io::Vellum &)> useAndClear;
+};
+
+void PrintTo(const WipeCase &example, std::ostream *out)
+{
+    *out << example.name;
+}
+
+class ClearWipesPassword : public testing::TestWithParam<WipeCase>
+{};
+
+TEST_P(ClearWipesPassword, NoByteOfAnEarlierPasswordStays)
+{
+    Io::Vellum store;
+    GetParam().useAndClear(store);
+    // The string's whole buffer, beyond its (now empty) contents.
+    const std::string_view buffer(store.password().data(), store.password().capacity());
+    EXPECT_EQ(buffer.find_first_not_of('\0'), std::string_view::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vellum, ClearWipesPassword,
+    testing::Values(WipeCase{"AfterAShorterOneWasAssigned",
+                             [](Io::Vellum &store) {
+                                 store.password() = "a passphrase far longer than the next";
+                                 store.password() = "x";
+                                 store.clear();
+                             }},
+                    WipeCase{"AfterItWasMovedAway",
+                             [](Io::Vellum &store) {
+                                 store.password() = "short";
+                                 const Io::Vellum moved(std::move(store));
+                                 store.clear(); // NOLINT(bugprone-use-after-move): the source is cleared again
+                             }}),
+    [](const testing::TestParamInfo<WipeCase> &info) { return info.param.name; });
 
 TEST(Vellum, CloseKeepsTheTreeAndThePath)
 {
