@@ -15,7 +15,16 @@ constexpr std::size_t copyChunkSize = 64 * 1024;
 void Vellum::createBackup()
 {
     if (!m_fileStream.is_open()) {
-        open();
+        try {
+            open();
+        } catch (const std::ios_base::failure &) {
+            // An empty store is left open and simply has nothing to back up; refusing it here would
+            // stop every later save of a store whose first save failed.
+            if (!m_fileStream.is_open()) {
+                throw;
+            }
+            m_fileStream.clear();
+        }
     }
     const auto storeSize = size();
     if (storeSize == 0) {

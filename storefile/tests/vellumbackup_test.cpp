@@ -48,19 +48,43 @@ TEST(VellumBackup, OpensAClosedStoreAndCreatesTheBackupOwnerOnly)
               fs::perms::owner_read | fs::perms::owner_write);
 }
 
-TEST(VellumBackup, AnEmptyStoreGivesNoBackupAndKeepsAnOlderOne)
+struct EmptyStoreCase
+{
+    const char *name;
+    bool closedBeforeTheBackup; // as a failed save leaves it
+};
+
+void PrintTo(const EmptyStoreCase &example, std::ostream *out)
+{
+    *out << example.name;
+}
+
+class EmptyStore : public testing::TestWithParam<EmptyStoreCase>
+{};
+
+TEST_P(EmptyStore, GivesNoBackupAndKeepsAnOlderOne)
 {
     Testing::TemporaryDirectory directory;
     const auto path = directory.file("store.cskpr");
     Io::Vellum store(path, "");
     store.create();
+    if (GetParam().closedBeforeTheBackup) {
+        store.close();
+    }
     store.createBackup();
     EXPECT_FALSE(fs::exists(path + ".backup"));
 
     Testing::writeFile(path + ".backup", "older");
+    if (GetParam().closedBeforeTheBackup) {
+        store.close();
+    }
     store.createBackup();
     EXPECT_EQ(Testing::readFile(path + ".backup"), "older");
 }
+
+INSTANTIATE_TEST_SUITE_P(VellumBackup, EmptyStore,
+                         testing::Values(EmptyStoreCase{"Open", false}, EmptyStoreCase{"Closed", true}),
+                         [](const testing::TestParamInfo<EmptyStoreCase> &info) { return info.param.name; });
 
 TEST(VellumBackup, ACreatedStoreBacksUpTheBytesItWillReplace)
 {
