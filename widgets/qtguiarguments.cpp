@@ -5,6 +5,7 @@
 #include "support/strings.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFont>
 #include <QIcon>
 #include <QLocale>
@@ -25,6 +26,8 @@ namespace {
 constexpr const char *iconThemeSearchPathVariable = "ICON_THEME_SEARCH_PATH";
 constexpr const char *iconThemeVariable = "ICON_THEME";
 constexpr const char *embeddedIconThemes = ":/icons";
+// Relative to the executable's directory, never the working directory: themes planted where the user
+// happens to start the program must not be picked up.
 constexpr const char *relativeIconThemes = "../share/icons";
 constexpr const char *fallbackIconTheme = "default";
 constexpr const char *fallbackFontFamily = "Segoe UI";
@@ -146,8 +149,10 @@ void QtGuiArguments::applyArguments(bool customFontSet) const
             QIcon::setThemeSearchPaths(
                 {QString::fromUtf8(qgetenv(iconThemeSearchPathVariable)), QString::fromLatin1(embeddedIconThemes)});
         } else {
-            QIcon::setThemeSearchPaths(QIcon::themeSearchPaths() << QString::fromLatin1(relativeIconThemes)
-                                                                 << QString::fromLatin1(embeddedIconThemes));
+            QIcon::setThemeSearchPaths(QIcon::themeSearchPaths()
+                                       << QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                                                          QLatin1String(relativeIconThemes))
+                                       << QString::fromLatin1(embeddedIconThemes));
         }
         if (qEnvironmentVariableIsSet(iconThemeVariable)) {
             QIcon::setThemeName(QString::fromUtf8(qgetenv(iconThemeVariable)));

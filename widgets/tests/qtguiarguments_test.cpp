@@ -4,6 +4,7 @@
 #include "support/consolephrase.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFont>
 #include <QIcon>
 #include <QLocale>
@@ -109,8 +110,10 @@ private:
 TEST_F(QtGuiArgumentsTest, WithoutOptionsAppendsSearchPathsAndSetsTheFallbacks)
 {
     EXPECT_EQ(apply({}), "");
+    // Beside the executable, not below the working directory.
+    const QString besideExecutable = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/icons");
     EXPECT_EQ(QIcon::themeSearchPaths(),
-              (QStringList{QStringLiteral("/start"), QStringLiteral("../share/icons"), QStringLiteral(":/icons")}));
+              (QStringList{QStringLiteral("/start"), besideExecutable, QStringLiteral(":/icons")}));
     EXPECT_EQ(QIcon::themeName(), QStringLiteral("default"));
     EXPECT_EQ(QGuiApplication::font().family(), QStringLiteral("Segoe UI"));
     EXPECT_EQ(QGuiApplication::font().pointSize(), 9);
