@@ -27,12 +27,16 @@ constexpr std::uint8_t plainVersion = 0;
 constexpr std::uint8_t extendedVersion = 1;
 constexpr std::uint8_t expandedFlag = 0x80;
 
-// The entry after `entry` in pre-order within the subtree of `root`, or null at its end.
-const Entry *nextInPreOrder(const Entry *entry, const NodeEntry *root)
+// The entry after `entry` in pre-order within the subtree of `root`, or null at its end. When given,
+// depth follows the move (one more for a child, one less for each level climbed).
+const Entry *nextInPreOrder(const Entry *entry, const NodeEntry *root, std::size_t *depth = nullptr)
 {
     if (entry->type() == EntryType::Node) {
         const auto &children = static_cast<const NodeEntry *>(entry)->children();
         if (!children.empty()) {
+            if (depth) {
+                ++*depth;
+            }
             return children.front();
         }
     }
@@ -43,6 +47,9 @@ const Entry *nextInPreOrder(const Entry *entry, const NodeEntry *root)
             return parent->children()[nextRow];
         }
         entry = parent;
+        if (depth) {
+            --*depth;
+        }
     }
     return nullptr;
 }
@@ -219,10 +226,15 @@ void NodeEntry::deleteAllChildren()
 void NodeEntry::serialize(std::ostream &stream) const
 {
     Basalt::BinaryWriter writer(&stream);
-    for (const Entry *entry = this; entry; entry = nextInPreOrder(entry, this)) {
+    std::size_t depth = 1; // categories from this one down to `entry`
+    for (const Entry *entry = this; entry; entry = nextInPreOrder(entry, this, &depth)) {
         if (entry->type() == EntryType::Account) {
             entry->serialize(stream);
             continue;
+        }
+        // A store that could not be read back must never be written.
+        if (depth > maximumEntryDepth) {
+            throw std::runtime_error("Entry nesting exceeds maximum depth.");
         }
         // Children follow their category's record directly, so pre-order is the record order.
         const auto *node = static_cast<const NodeEntry *>(entry);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -480,13 +481,42 @@ TEST(EntryTest, VeryDeepTreeIsCopiedCountedSerialisedAndDeleted)
     EXPECT_EQ(copied.nodeCount, statistics.nodeCount);
     EXPECT_EQ(copied.accountCount, 1u);
 
+    // Such a tree could not be read back, so it is not written either.
     std::ostringstream bytes;
-    root->serialize(bytes);
-    EXPECT_EQ(bytes.str().size(), (depth - 1) * 7u + 10u + 10u); // the "n" records, the root's, the account's
+    EXPECT_THROW(root->serialize(bytes), std::runtime_error);
 
     EXPECT_EQ(deepest->labelPath().size(), static_cast<std::size_t>(depth));
     copy.reset();
     root.reset();
+}
+
+// The deepest tree the reader accepts is also the deepest the writer writes.
+TEST(EntryTest, NestingLimitIsTheSameForWritingAndReading)
+{
+    for (const std::size_t depth : {Io::maximumEntryDepth, Io::maximumEntryDepth + 1}) {
+        Io::NodeEntry root("root");
+        Io::NodeEntry *deepest = &root;
+        for (std::size_t level = 1; level < depth; ++level) {
+            deepest = new Io::NodeEntry("n", deepest);
+        }
+        new Io::AccountEntry("leaf", deepest);
+        std::stringstream bytes;
+        if (depth > Io::maximumEntryDepth) {
+            try {
+                root.serialize(bytes);
+                ADD_FAILURE() << "a tree " << depth << " categories deep was written";
+            } catch (const std::runtime_error &error) {
+                EXPECT_STREQ(error.what(), "Entry nesting exceeds maximum depth.");
+            }
+            continue;
+        }
+        root.serialize(bytes);
+        const Io::NodeEntry read(bytes);
+        Io::EntryStatistics statistics;
+        read.collectStatistics(statistics);
+        EXPECT_EQ(statistics.nodeCount, depth);
+        EXPECT_EQ(statistics.accountCount, 1u);
+    }
 }
 
 } // namespace
