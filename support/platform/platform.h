@@ -28,7 +28,8 @@ TerminalDimensions terminalDimensions();
 void clearTerminal();
 
 // Switches input echo off while it lives, when standard input is a terminal. The previous terminal
-// state comes back on destruction and also when the process is ended by SIGINT, SIGTERM or SIGHUP.
+// state comes back on destruction, when the process is ended by SIGINT, SIGTERM, SIGHUP or SIGQUIT,
+// and while it is stopped by SIGTSTP (echo goes off again when it continues).
 class EchoSuppressor
 {
 public:

@@ -49,14 +49,45 @@ namespace {
 
 // Signal handlers may only touch plain static state.
 termios savedTerminalState{};
+termios silentTerminalState{};
 volatile std::sig_atomic_t terminalStateSaved = 0;
-constexpr int restoringSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGTSTP stops the process (Ctrl-Z): the shell the user returns to must echo, and the hidden read
+// must be hidden again once the process continues.
+constexpr int restoringSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
 struct sigaction previousActions[std::size(restoringSignals)];
+
+void stopWithTerminalRestored()
+{
+    struct sigaction stopping
+    {};
+    stopping.sa_handler = SIG_DFL;
+    sigemptyset(&stopping.sa_mask);
+    struct sigaction ours
+    {};
+    ::sigaction(SIGTSTP, &stopping, &ours);
+    sigset_t stopSignal;
+    sigemptyset(&stopSignal);
+    sigaddset(&stopSignal, SIGTSTP);
+    // The handler runs with SIGTSTP blocked; the stop must happen now, not after it returns.
+    ::sigprocmask(SIG_UNBLOCK, &stopSignal, nullptr);
+    ::raise(SIGTSTP);
+    // Continued.
+    ::sigaction(SIGTSTP, &ours, nullptr);
+    if (terminalStateSaved) {
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &silentTerminalState);
+    }
+}
 
 void restoreTerminalAndReraise(int signalNumber)
 {
+    const int savedErrno = errno;
     if (terminalStateSaved) {
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminalState);
+        ::tcsetattr(STDIN_FILENO, signalNumber == SIGTSTP ? TCSANOW : TCSAFLUSH, &savedTerminalState);
+    }
+    if (signalNumber == SIGTSTP) {
+        stopWithTerminalRestored();
+        errno = savedErrno;
+        return;
     }
     ::signal(signalNumber, SIG_DFL);
     ::raise(signalNumber);
@@ -70,8 +101,10 @@ EchoSuppressor::EchoSuppressor()
         return;
     }
     terminalStateSaved = 1;
-    struct sigaction action{};
+    struct sigaction action
+    {};
     action.sa_handler = restoreTerminalAndReraise;
+    action.sa_flags = SA_RESTART; // a read stopped by Ctrl-Z goes on after fg
     sigemptyset(&action.sa_mask);
     for (std::size_t i = 0; i != std::size(restoringSignals); ++i) {
         ::sigaction(restoringSignals[i], nullptr, &previousActions[i]);
@@ -80,11 +113,11 @@ EchoSuppressor::EchoSuppressor()
             ::sigaction(restoringSignals[i], &action, nullptr);
         }
     }
-    termios silent = savedTerminalState;
-    silent.c_lflag &= static_cast<tcflag_t>(~ECHO);
-    silent.c_lflag |= ECHONL; // the user still sees the line end
+    silentTerminalState = savedTerminalState;
+    silentTerminalState.c_lflag &= static_cast<tcflag_t>(~ECHO);
+    silentTerminalState.c_lflag |= ECHONL; // the user still sees the line end
     // Not TCSAFLUSH: input typed ahead of the prompt belongs to the answer.
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &silent);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &silentTerminalState);
     m_active = true;
 }
 
@@ -158,7 +191,8 @@ std::string resolveTarget(const std::string &path)
 {
     std::string target = path;
     for (int hops = 0; hops != 40; ++hops) {
-        struct stat info{};
+        struct stat info
+        {};
         if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
             return target;
         }
@@ -202,7 +236,8 @@ std::string temporaryFilePrefix(const std::string &path)
 void replaceFileAtomically(const std::string &path, std::string_view contents, bool createIfMissing)
 {
     const std::string target = resolveTarget(path);
-    struct stat existing{};
+    struct stat existing
+    {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (!exists && !createIfMissing) {
         throwErrno("replacing file", ENOENT);

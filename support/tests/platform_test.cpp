@@ -10,6 +10,8 @@
 
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -99,7 +101,8 @@ TEST(EchoSuppressorTest, KeepsInputTypedBeforeAndWhileTheEchoIsOff)
 
 sighandler_t currentHandler(int signalNumber)
 {
-    struct sigaction action{};
+    struct sigaction action
+    {};
     ::sigaction(signalNumber, nullptr, &action);
     return action.sa_handler;
 }
@@ -119,6 +122,71 @@ TEST(EchoSuppressorTest, LeavesIgnoredSignalsIgnored)
     EXPECT_EQ(currentHandler(SIGTERM), SIG_DFL);
     ::signal(SIGHUP, previousHangup);
     ::signal(SIGTERM, previousTerminate);
+}
+
+bool echoIsOnAt(int terminal)
+{
+    termios state{};
+    return ::tcgetattr(terminal, &state) == 0 && (state.c_lflag & ECHO);
+}
+
+bool waitForEcho(int terminal, bool on)
+{
+    for (int attempt = 0; attempt != 500; ++attempt) {
+        if (echoIsOnAt(terminal) == on) {
+            return true;
+        }
+        ::usleep(10000);
+    }
+    return false;
+}
+
+// Ctrl-Z must hand the user an echoing terminal, fg must hide the input again, and Ctrl-\ must not
+// leave the terminal silent. Runs in a child, since the signals stop and end the process.
+TEST(EchoSuppressorTest, StopContinueAndQuitRestoreTheEcho)
+{
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setpgid(0, 0); // a stop signal to an orphaned process group would be discarded
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::dup2(slave, STDIN_FILENO);
+        const Basalt::Platform::EchoSuppressor echoOff;
+        const char byte = echoOff.active() ? '1' : '0';
+        if (::write(ready[1], &byte, 1) != 1) {
+            ::_exit(2);
+        }
+        for (;;) {
+            ::pause();
+        }
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(byte, '1');
+    EXPECT_FALSE(echoIsOnAt(slave));
+
+    ::kill(child, SIGTSTP);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    EXPECT_TRUE(WIFSTOPPED(status));
+    EXPECT_TRUE(echoIsOnAt(slave)) << "stopped with echo off";
+
+    ::kill(child, SIGCONT);
+    EXPECT_TRUE(waitForEcho(slave, false)) << "echo not off again after continuing";
+
+    ::kill(child, SIGQUIT);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGQUIT);
+    EXPECT_TRUE(echoIsOnAt(slave)) << "quit with echo off";
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ::close(master);
+    ::close(slave);
 }
 
 TEST(ReplaceFileAtomicallyTest, FollowsALinkLongerThanItsReportedSize)
