@@ -58,12 +58,10 @@ struct sigaction previousActions[std::size(restoringSignals)];
 
 void stopWithTerminalRestored()
 {
-    struct sigaction stopping
-    {};
+    struct sigaction stopping = {};
     stopping.sa_handler = SIG_DFL;
     sigemptyset(&stopping.sa_mask);
-    struct sigaction ours
-    {};
+    struct sigaction ours = {};
     ::sigaction(SIGTSTP, &stopping, &ours);
     sigset_t stopSignal;
     sigemptyset(&stopSignal);
@@ -101,8 +99,7 @@ EchoSuppressor::EchoSuppressor()
         return;
     }
     terminalStateSaved = 1;
-    struct sigaction action
-    {};
+    struct sigaction action = {};
     action.sa_handler = restoreTerminalAndReraise;
     action.sa_flags = SA_RESTART; // a read stopped by Ctrl-Z goes on after fg
     sigemptyset(&action.sa_mask);
@@ -191,8 +188,7 @@ std::string resolveTarget(const std::string &path)
 {
     std::string target = path;
     for (int hops = 0; hops != 40; ++hops) {
-        struct stat info
-        {};
+        struct stat info = {};
         if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
             return target;
         }
@@ -236,8 +232,7 @@ std::string temporaryFilePrefix(const std::string &path)
 void replaceFileAtomically(const std::string &path, std::string_view contents, bool createIfMissing)
 {
     const std::string target = resolveTarget(path);
-    struct stat existing
-    {};
+    struct stat existing = {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (!exists && !createIfMissing) {
         throwErrno("replacing file", ENOENT);
