@@ -4,6 +4,8 @@
 
 #include "support/conversionexception.h"
 
+#include "testing/bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <ios>
@@ -15,14 +17,7 @@
 
 namespace {
 
-std::string bytes(std::initializer_list<int> values)
-{
-    std::string result;
-    for (const int value : values) {
-        result += static_cast<char>(value);
-    }
-    return result;
-}
+using Testing::bytes;
 
 std::string serialized(const Io::Entry &entry)
 {
@@ -41,8 +36,8 @@ std::unique_ptr<Io::Entry> deserialized(const std::string &record)
 // A category record holding `children` as its child count, without the children themselves.
 std::string categoryHeader(const std::string &label, std::uint32_t children)
 {
-    return bytes({0x00, 0x80 | static_cast<int>(label.size())}) + label +
-           bytes({0, 0, static_cast<int>(children >> 8), static_cast<int>(children & 0xFF)});
+    return bytes({0x00, static_cast<unsigned char>(0x80 | label.size())}) + label +
+           bytes({0, 0, static_cast<unsigned char>(children >> 8), static_cast<unsigned char>(children & 0xFF)});
 }
 
 const auto mailRecord = bytes({0x80, 0x84, 'M', 'a', 'i', 'l',  0x00, 0x00, 0x00, 0x01, 0x00,

@@ -2,6 +2,8 @@
 #include "storefile/field.h"
 #include "storefile/parsingexception.h"
 
+#include "testing/bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -10,14 +12,7 @@
 
 namespace {
 
-std::string bytes(std::initializer_list<int> values)
-{
-    std::string result;
-    for (const int value : values) {
-        result += static_cast<char>(value);
-    }
-    return result;
-}
+using Testing::bytes;
 
 std::string serialized(const Io::Field &field)
 {

@@ -5,6 +5,8 @@
 #include "support/nativefilestream.h"
 #include "testing/temporarydirectory.h"
 
+#include "testing/bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,10 +22,7 @@
 
 namespace {
 
-std::string bytes(std::initializer_list<unsigned char> values)
-{
-    return std::string(values.begin(), values.end());
-}
+using Testing::bytes;
 
 struct VariableLengthCase
 {

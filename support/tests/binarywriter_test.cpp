@@ -2,6 +2,8 @@
 
 #include "support/conversionexception.h"
 
+#include "testing/bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,10 +14,7 @@
 
 namespace {
 
-std::string bytes(std::initializer_list<unsigned char> values)
-{
-    return std::string(values.begin(), values.end());
-}
+using Testing::bytes;
 
 struct VariableLengthCase
 {
