@@ -1,8 +1,10 @@
 // Loads arbitrary bytes as a store the way the front ends open a file, once without a password and
 // once with the seed password. Whatever loads is summarised, exported and saved as the front ends
-// save it, and the saved file must load again into the same tree and headers.
+// save it, and the saved file must load again into the same tree and headers. Mutations also reach
+// inside compressed and encrypted payloads (fuzz/layeredmutator.h).
 
 #include "fuzz/fuzzpassword.h"
+#include "fuzz/layeredmutator.h"
 #include "storefile/crypto.h"
 #include "storefile/cryptoexception.h"
 #include "storefile/nodeentry.h"
@@ -145,6 +147,12 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     workFiles.textExport = (workFiles.directory / "export.txt").string();
     std::atexit(removeWorkFiles);
     return 0;
+}
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t *data, std::size_t size, std::size_t maxSize,
+                                               unsigned int seed)
+{
+    return Fuzz::mutateStore(data, size, maxSize, seed);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
