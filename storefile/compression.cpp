@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
+#include <openssl/crypto.h>
 #include <zlib.h>
 
 namespace Io {
@@ -19,6 +21,75 @@ constexpr std::size_t sizePrefixLength = 8;
 // stored size beyond it is a lie and must not decide how much memory we take.
 constexpr std::uint64_t deflateMaximumRatio = 1032;
 constexpr std::uint64_t deflateSlack = 64;
+// Honest stores compress about fourfold; up to this ratio the stored size is taken at its word.
+constexpr std::size_t trustedRatio = 8;
+constexpr std::size_t trustedSlack = 64 * 1024;
+
+[[noreturn]] void throwInflateFailure(int status)
+{
+    switch (status) {
+    case Z_BUF_ERROR:
+        throw ParsingException("Decompressing failed. The destination buffer was too small.");
+    case Z_MEM_ERROR:
+        throw ParsingException("Decompressing failed. The source buffer was too small.");
+    case Z_DATA_ERROR:
+    case Z_NEED_DICT:
+        throw ParsingException("Decompressing failed. The input data was corrupted or incomplete.");
+    default:
+        throw ParsingException("Decompressing failed.");
+    }
+}
+
+// What zlib's uncompress does into a buffer of `capacity` bytes, with the same results (a full
+// buffer is Z_BUF_ERROR, input that ends while there is room is Z_DATA_ERROR), but the buffer grows
+// only as plain bytes actually come out: a stored size that lies costs no memory.
+std::size_t inflateBounded(const unsigned char *input, std::size_t inputSize, std::size_t capacity, SecretBytes &output)
+{
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) {
+        throwInflateFailure(Z_MEM_ERROR);
+    }
+    const std::unique_ptr<z_stream, int (*)(z_stream *)> streamEnd(&stream, inflateEnd);
+    stream.next_in = const_cast<Bytef *>(input); // zlib's input is never written
+    stream.avail_in = static_cast<uInt>(inputSize);
+    output.resize(std::min(capacity, inputSize * trustedRatio + trustedSlack));
+    // uncompress gives a zero-sized destination one byte of its own, and any byte landing there
+    // counts as corrupt data.
+    unsigned char zeroCapacityByte = 0;
+    std::size_t produced = 0;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        if (produced == output.size() && output.size() < capacity) {
+            output.resize(std::min(capacity, std::max(output.size() * 2, std::size_t{4096})));
+        }
+        if (capacity == 0) {
+            stream.next_out = &zeroCapacityByte;
+            stream.avail_out = stream.total_out ? 0u : 1u;
+        } else {
+            stream.next_out = reinterpret_cast<Bytef *>(output.data() + produced);
+            stream.avail_out =
+                static_cast<uInt>(std::min<std::size_t>(output.size() - produced, std::numeric_limits<uInt>::max()));
+        }
+        const auto room = stream.avail_out;
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (capacity != 0) {
+            produced += room - stream.avail_out;
+        }
+    }
+    OPENSSL_cleanse(&zeroCapacityByte, sizeof zeroCapacityByte);
+    if (status == Z_BUF_ERROR) {
+        const bool roomLeft = capacity == 0 ? true : produced < capacity;
+        throwInflateFailure(roomLeft ? Z_DATA_ERROR : Z_BUF_ERROR);
+    }
+    if (status != Z_STREAM_END) {
+        throwInflateFailure(status);
+    }
+    if (capacity == 0 && stream.total_out) {
+        throwInflateFailure(Z_DATA_ERROR);
+    }
+    output.resize(produced);
+    return produced;
+}
 
 } // namespace
 
@@ -64,31 +135,15 @@ SecretBytes decompressPayload(const char *compressed, std::size_t size)
     if (storedSize > compressedSizeLimit) {
         throw ParsingException("Decompressed size exceeds limit.");
     }
+    SecretBytes result;
     const std::uint64_t streamSize = size - sizePrefixLength;
     const auto capacity = std::min(storedSize, streamSize * deflateMaximumRatio + deflateSlack);
-    SecretBytes result(static_cast<std::size_t>(capacity));
-    uLongf plainSize = static_cast<uLongf>(capacity);
-    // zlib wants a valid pointer even for an empty destination.
-    char emptyTarget = 0;
-    const auto status =
-        uncompress(reinterpret_cast<Bytef *>(result.empty() ? &emptyTarget : result.data()), &plainSize,
-                   reinterpret_cast<const Bytef *>(compressed + sizePrefixLength), static_cast<uLong>(streamSize));
-    switch (status) {
-    case Z_OK:
-        break;
-    case Z_BUF_ERROR:
-        throw ParsingException("Decompressing failed. The destination buffer was too small.");
-    case Z_MEM_ERROR:
-        throw ParsingException("Decompressing failed. The source buffer was too small.");
-    case Z_DATA_ERROR:
-        throw ParsingException("Decompressing failed. The input data was corrupted or incomplete.");
-    default:
-        throw ParsingException("Decompressing failed.");
-    }
+    const auto plainSize =
+        inflateBounded(reinterpret_cast<const unsigned char *>(compressed + sizePrefixLength),
+                       static_cast<std::size_t>(streamSize), static_cast<std::size_t>(capacity), result);
     if (plainSize == 0) {
         throw ParsingException("Decompressed buffer is empty.");
     }
-    result.resize(plainSize);
     return result;
 }
 
