@@ -11,6 +11,8 @@
 #include <limits>
 #include <ostream>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -56,27 +58,45 @@ const Entry *nextInPreOrder(const Entry *entry, const NodeEntry *root, std::size
 
 // Makes labels of siblings unique as they are read, with the same outcome as Entry::makeLabelUnique
 // on each appended child, but without scanning all siblings for every candidate: a file with many
-// equal labels must not cost quadratic time.
+// equal labels must not cost quadratic time. The labels taken are exactly the siblings' labels, so
+// nothing is copied: a few siblings are simply compared, a large category gets a set of views into
+// their labels (entries never move, and their labels do not change while the tree is read).
 class SiblingLabels
 {
 public:
-    std::string uniqueLabel(const std::string &label)
+    // Gives `label`, about to be appended after `siblings`, the suffix that makes it unique.
+    void makeUnique(std::string &label, const std::vector<Entry *> &siblings)
     {
-        if (m_taken.insert(label).second) {
-            return label;
+        if (!isTaken(label, siblings)) {
+            return;
         }
         // Labels are only ever added while reading, so a suffix once found taken stays taken.
         auto &number = m_nextNumber.try_emplace(label, 2).first->second;
         auto candidate = label + ' ' + std::to_string(number);
-        while (!m_taken.insert(candidate).second) {
+        while (isTaken(candidate, siblings)) {
             candidate = label + ' ' + std::to_string(++number);
         }
         ++number;
-        return candidate;
+        label = std::move(candidate);
     }
 
 private:
-    std::unordered_set<std::string> m_taken;
+    static constexpr std::size_t comparedSiblings = 32;
+
+    bool isTaken(std::string_view candidate, const std::vector<Entry *> &siblings)
+    {
+        if (siblings.size() <= comparedSiblings) {
+            return std::any_of(siblings.begin(), siblings.end(),
+                               [&](const Entry *sibling) { return sibling->label() == candidate; });
+        }
+        for (; m_indexed < siblings.size(); ++m_indexed) {
+            m_taken.insert(siblings[m_indexed]->label());
+        }
+        return m_taken.count(candidate) != 0;
+    }
+
+    std::unordered_set<std::string_view> m_taken;
+    std::size_t m_indexed = 0; // siblings whose labels are in m_taken
     std::unordered_map<std::string, std::uint64_t> m_nextNumber;
 };
 
@@ -132,7 +152,7 @@ NodeEntry::NodeEntry(std::istream &stream)
             NodeEntry *const parent = current.node;
             if (reader.peekByte() & accountMarker) {
                 auto account = std::make_unique<AccountEntry>(stream);
-                account->m_label = current.labels.uniqueLabel(account->m_label);
+                current.labels.makeUnique(account->m_label, parent->m_children);
                 parent->appendChild(std::move(account));
                 continue;
             }
@@ -141,7 +161,7 @@ NodeEntry::NodeEntry(std::istream &stream)
             }
             auto node = std::make_unique<NodeEntry>();
             const auto grandchildCount = node->readHeader(reader);
-            node->m_label = current.labels.uniqueLabel(node->m_label);
+            current.labels.makeUnique(node->m_label, parent->m_children);
             NodeEntry *const child = node.get();
             parent->appendChild(std::move(node));
             // `current` may dangle from here on.

@@ -258,6 +258,20 @@ void PrintTo(const SiblingLabelsCase &test, std::ostream *out)
 class SiblingLabelsTest : public ::testing::TestWithParam<SiblingLabelsCase>
 {};
 
+// More siblings than are compared one by one, with clashes before and after the reader switches to
+// looking them up.
+std::vector<std::string> manySiblingLabels()
+{
+    std::vector<std::string> labels{"b", "a 3", "b"};
+    for (int i = 0; i != 50; ++i) {
+        labels.push_back(i % 3 == 0 ? "a" : "c " + std::to_string(i));
+    }
+    for (const char *label : {"a 40", "a", "b", "b 2", "c 4", "c 4", "a 18", "a", "a 19 2", "a 19"}) {
+        labels.push_back(label);
+    }
+    return labels;
+}
+
 // Reading gives the labels that appending the children one by one gives.
 TEST_P(SiblingLabelsTest, RepeatedLabelsAreMadeUnique)
 {
@@ -277,7 +291,8 @@ INSTANTIATE_TEST_SUITE_P(Labels, SiblingLabelsTest,
                                            SiblingLabelsCase{"SuffixAlreadyInTheFile", {"x", "x 2", "x"}},
                                            SiblingLabelsCase{"SuffixedLabelRepeated", {"x", "x", "x 2"}},
                                            SiblingLabelsCase{"ManyEqual", {"a", "a", "a", "a 3", "a", "a 2 2", "a 2"}},
-                                           SiblingLabelsCase{"EmptyLabels", {"", "", " 2"}}),
+                                           SiblingLabelsCase{"EmptyLabels", {"", "", " 2"}},
+                                           SiblingLabelsCase{"ManySiblings", manySiblingLabels()}),
                          [](const auto &info) { return info.param.name; });
 
 TEST(EntryRecordTest, TwoChildrenLabelledXLoadAsXAndX2)
