@@ -6,6 +6,7 @@
 
 #include "support/binarywriter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <ostream>
@@ -17,6 +18,7 @@ namespace {
 constexpr std::uint8_t accountMarker = 0x80;
 constexpr std::uint8_t plainVersion = 0x80;
 constexpr std::uint8_t extendedVersion = 0x81;
+constexpr std::uint32_t reservedFields = 16;
 } // namespace
 
 AccountEntry::AccountEntry() = default;
@@ -28,6 +30,11 @@ AccountEntry::AccountEntry(const std::string &label, NodeEntry *parent)
 AccountEntry::AccountEntry(std::istream &stream)
 {
     RecordReader reader(stream);
+    readRecord(reader);
+}
+
+void AccountEntry::readRecord(RecordReader &reader)
+{
     const auto version = reader.readByte();
     if (!(version & accountMarker)) {
         throw ParsingException("Account entry expected.");
@@ -39,9 +46,13 @@ AccountEntry::AccountEntry(std::istream &stream)
     if (version == extendedVersion) {
         m_extendedData = reader.readBytes(reader.readUInt16());
     }
-    // No reserve from the count: the fields must be there before they cost memory.
-    for (auto fieldsLeft = reader.readUInt32(); fieldsLeft > 0; --fieldsLeft) {
-        m_fields.emplace_back(this, stream);
+    auto fieldsLeft = reader.readUInt32();
+    // The count is unchecked: only a few fields are reserved ahead of their records, which saves the
+    // vector's regrowth for ordinary accounts; more fields cost memory only once they are there.
+    m_fields.reserve(std::min<std::uint32_t>(fieldsLeft, reservedFields));
+    for (; fieldsLeft > 0; --fieldsLeft) {
+        m_fields.emplace_back(this);
+        m_fields.back().readRecord(reader);
     }
 }
 

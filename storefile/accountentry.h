@@ -11,6 +11,7 @@
 namespace Io {
 
 class NodeEntry;
+class RecordReader;
 
 // An account: owns its fields by value, in display order.
 class AccountEntry : public Entry
@@ -36,6 +37,11 @@ public:
     std::vector<Field> &fields() { return m_fields; }
 
 private:
+    friend class NodeEntry;
+
+    // The body of the stream constructor; a category reads its accounts with its own reader.
+    void readRecord(RecordReader &reader);
+
     std::vector<Field> m_fields;
 };
 

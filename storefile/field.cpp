@@ -27,6 +27,11 @@ Field::Field(AccountEntry *tiedAccount, std::istream &stream)
     : m_tiedAccount(tiedAccount)
 {
     RecordReader reader(stream);
+    readRecord(reader);
+}
+
+void Field::readRecord(RecordReader &reader)
+{
     const auto version = reader.readByte();
     if (version > extendedVersion) {
         throw ParsingException("Field version is not supported.");

@@ -6,6 +6,7 @@
 namespace Io {
 
 class AccountEntry;
+class RecordReader;
 
 // Kind of a field; stored as one byte.
 enum class FieldType : int
@@ -40,6 +41,8 @@ public:
 
 private:
     friend class AccountEntry;
+
+    void readRecord(RecordReader &reader);
 
     std::string m_name;
     std::string m_value;

@@ -151,7 +151,8 @@ NodeEntry::NodeEntry(std::istream &stream)
             --current.childrenLeft;
             NodeEntry *const parent = current.node;
             if (reader.peekByte() & accountMarker) {
-                auto account = std::make_unique<AccountEntry>(stream);
+                auto account = std::make_unique<AccountEntry>();
+                account->readRecord(reader);
                 current.labels.makeUnique(account->m_label, parent->m_children);
                 parent->appendChild(std::move(account));
                 continue;
