@@ -31,6 +31,12 @@ class MemoryInputBuffer : public std::streambuf
 public:
     MemoryInputBuffer(const char *data, std::size_t size);
 
+    // The unread bytes, for a reader that takes them without a copy through the stream.
+    const char *current() const { return gptr(); }
+    std::size_t available() const { return static_cast<std::size_t>(egptr() - gptr()); }
+    // Consumes `count` bytes, at most available().
+    void skip(std::size_t count) { setg(eback(), gptr() + count, egptr()); }
+
 protected:
     pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override;
     pos_type seekpos(pos_type position, std::ios_base::openmode which) override;

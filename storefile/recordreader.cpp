@@ -1,7 +1,10 @@
 #include "storefile/recordreader.h"
 
+#include "storefile/memorystreams.h"
+
 #include "support/conversionexception.h"
 
+#include <cstring>
 #include <ios>
 
 namespace Io {
@@ -14,6 +17,7 @@ constexpr std::uint64_t directStringLength = 4096;
 RecordReader::RecordReader(std::istream &stream)
     : m_stream(stream)
     , m_reader(&stream)
+    , m_memory(stream ? dynamic_cast<MemoryInputBuffer *>(stream.rdbuf()) : nullptr)
 {}
 
 void RecordReader::failShortRead()
@@ -23,8 +27,25 @@ void RecordReader::failShortRead()
     throw std::ios_base::failure("The entry record ends early.");
 }
 
+const char *RecordReader::takeFromMemory(std::size_t count)
+{
+    const auto available = m_memory->available();
+    if (available < count) {
+        // As the stream buffer would: whatever is there is consumed.
+        m_memory->skip(available);
+        failShortRead();
+    }
+    const char *bytes = m_memory->current();
+    m_memory->skip(count);
+    return bytes;
+}
+
 void RecordReader::readRaw(unsigned char *data, std::size_t count)
 {
+    if (m_memory) {
+        std::memcpy(data, takeFromMemory(count), count);
+        return;
+    }
     checkStream();
     if (m_stream.rdbuf()->sgetn(reinterpret_cast<char *>(data), static_cast<std::streamsize>(count)) !=
         static_cast<std::streamsize>(count)) {
@@ -34,6 +55,12 @@ void RecordReader::readRaw(unsigned char *data, std::size_t count)
 
 std::uint8_t RecordReader::peekByte()
 {
+    if (m_memory) {
+        if (m_memory->available() == 0) {
+            failShortRead();
+        }
+        return static_cast<std::uint8_t>(*m_memory->current());
+    }
     checkStream();
     const auto next = m_stream.rdbuf()->sgetc();
     if (next == std::istream::traits_type::eof()) {
@@ -88,6 +115,10 @@ std::string RecordReader::readString()
 
 std::string RecordReader::readBytes(std::uint64_t count)
 {
+    if (count <= directStringLength && m_memory) {
+        const auto length = static_cast<std::size_t>(count);
+        return std::string(takeFromMemory(length), length);
+    }
     if (count <= directStringLength) {
         std::string bytes(static_cast<std::size_t>(count), '\0');
         readRaw(reinterpret_cast<unsigned char *>(bytes.data()), bytes.size());

@@ -9,6 +9,8 @@
 
 namespace Io {
 
+class MemoryInputBuffer;
+
 // Reads the pieces of entry and field records. A short read is a failure even on a stream without
 // exceptions: the stream's failbit is set and std::ios_base::failure is thrown, so that a cut record
 // never comes out as a shorter tree.
@@ -30,11 +32,17 @@ private:
     // Records are read a few bytes at a time, millions of them for a large store: straight from the
     // stream's buffer, without the stream's per-call sentry.
     void readRaw(unsigned char *data, std::size_t count);
+    // The next `count` bytes of m_memory, consumed.
+    const char *takeFromMemory(std::size_t count);
     [[noreturn]] void failShortRead();
     void checkStream();
 
     std::istream &m_stream;
     Basalt::BinaryReader m_reader;
+    // Set when the stream reads from memory (a plain payload): the bytes are then taken from there
+    // directly. The stream's state is checked when the reader is made and after every read through
+    // the stream; reading from the buffer leaves it alone, except for a short read.
+    MemoryInputBuffer *m_memory = nullptr;
 };
 
 } // namespace Io
