@@ -42,9 +42,9 @@ void AccountEntry::readRecord(RecordReader &reader)
     if (version > extendedVersion) {
         throw ParsingException("Entry version not supported.");
     }
-    m_label = reader.readString();
+    reader.readString(m_label);
     if (version == extendedVersion) {
-        m_extendedData = reader.readBytes(reader.readUInt16());
+        reader.readBytes(reader.readUInt16(), m_extendedData);
     }
     auto fieldsLeft = reader.readUInt32();
     // The count is unchecked: only a few fields are reserved ahead of their records, which saves the

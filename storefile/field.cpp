@@ -36,15 +36,15 @@ void Field::readRecord(RecordReader &reader)
     if (version > extendedVersion) {
         throw ParsingException("Field version is not supported.");
     }
-    m_name = reader.readString();
-    m_value = reader.readString();
+    reader.readString(m_name);
+    reader.readString(m_value);
     const auto type = reader.readByte();
     if (type > static_cast<std::uint8_t>(FieldType::Password)) {
         throw ParsingException("Field type is not supported.");
     }
     m_type = static_cast<FieldType>(type);
     if (version == extendedVersion) {
-        m_extendedData = reader.readBytes(reader.readUInt16());
+        reader.readBytes(reader.readUInt16(), m_extendedData);
     }
 }
 

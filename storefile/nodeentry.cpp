@@ -117,12 +117,12 @@ std::uint32_t NodeEntry::readHeader(RecordReader &reader)
     if (version > extendedVersion) {
         throw ParsingException("Entry version not supported.");
     }
-    m_label = reader.readString();
+    reader.readString(m_label);
     if (version == extendedVersion) {
         const auto blockLength = reader.readUInt16();
         if (blockLength >= 1) {
             m_expandedByDefault = reader.readByte() & expandedFlag;
-            m_extendedData = reader.readBytes(blockLength - 1u);
+            reader.readBytes(blockLength - 1u, m_extendedData);
         }
     }
     return reader.readUInt32();

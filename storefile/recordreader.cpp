@@ -27,7 +27,7 @@ void RecordReader::failShortRead()
     throw std::ios_base::failure("The entry record ends early.");
 }
 
-const char *RecordReader::takeFromMemory(std::size_t count)
+inline const char *RecordReader::takeFromMemory(std::size_t count)
 {
     const auto available = m_memory->available();
     if (available < count) {
@@ -40,12 +40,18 @@ const char *RecordReader::takeFromMemory(std::size_t count)
     return bytes;
 }
 
-void RecordReader::readRaw(unsigned char *data, std::size_t count)
+// Small enough to be inlined where integers are read: most reads take a byte or four.
+inline void RecordReader::readRaw(unsigned char *data, std::size_t count)
 {
     if (m_memory) {
         std::memcpy(data, takeFromMemory(count), count);
         return;
     }
+    readRawFromStream(data, count);
+}
+
+void RecordReader::readRawFromStream(unsigned char *data, std::size_t count)
+{
     checkStream();
     if (m_stream.rdbuf()->sgetn(reinterpret_cast<char *>(data), static_cast<std::streamsize>(count)) !=
         static_cast<std::streamsize>(count)) {
@@ -93,6 +99,20 @@ std::uint32_t RecordReader::readUInt32()
 
 std::string RecordReader::readString()
 {
+    std::string bytes;
+    readString(bytes);
+    return bytes;
+}
+
+std::string RecordReader::readBytes(std::uint64_t count)
+{
+    std::string bytes;
+    readBytes(count, bytes);
+    return bytes;
+}
+
+void RecordReader::readString(std::string &target)
+{
     // The variable-length integer: the leading zero bits of the first byte count the bytes that follow.
     const auto first = peekByte();
     if (first == 0) {
@@ -110,23 +130,23 @@ std::string RecordReader::readString()
     for (std::size_t i = 1; i != length; ++i) {
         value = value << 8 | bytes[i];
     }
-    return readBytes(value);
+    readBytes(value, target);
 }
 
-std::string RecordReader::readBytes(std::uint64_t count)
+void RecordReader::readBytes(std::uint64_t count, std::string &target)
 {
     if (count <= directStringLength && m_memory) {
         const auto length = static_cast<std::size_t>(count);
-        return std::string(takeFromMemory(length), length);
+        target.assign(takeFromMemory(length), length);
+        return;
     }
     if (count <= directStringLength) {
-        std::string bytes(static_cast<std::size_t>(count), '\0');
-        readRaw(reinterpret_cast<unsigned char *>(bytes.data()), bytes.size());
-        return bytes;
+        target.assign(static_cast<std::size_t>(count), '\0');
+        readRawFromStream(reinterpret_cast<unsigned char *>(target.data()), target.size());
+        return;
     }
-    auto bytes = m_reader.readString(count);
+    target = m_reader.readString(count);
     checkStream();
-    return bytes;
 }
 
 void RecordReader::checkStream()

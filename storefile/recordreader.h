@@ -27,11 +27,15 @@ public:
     // A variable-length integer giving the length, then that many bytes.
     std::string readString();
     std::string readBytes(std::uint64_t count);
+    // The same into `target`, whose contents mean nothing once a read failed.
+    void readString(std::string &target);
+    void readBytes(std::uint64_t count, std::string &target);
 
 private:
     // Records are read a few bytes at a time, millions of them for a large store: straight from the
     // stream's buffer, without the stream's per-call sentry.
     void readRaw(unsigned char *data, std::size_t count);
+    void readRawFromStream(unsigned char *data, std::size_t count);
     // The next `count` bytes of m_memory, consumed.
     const char *takeFromMemory(std::size_t count);
     [[noreturn]] void failShortRead();
