@@ -28,6 +28,10 @@ constexpr std::uint8_t accountMarker = 0x80;
 constexpr std::uint8_t plainVersion = 0;
 constexpr std::uint8_t extendedVersion = 1;
 constexpr std::uint8_t expandedFlag = 0x80;
+// Child counts read from a file are unchecked, so only this many children are reserved ahead of
+// their records. A lying count can cost this much only for the categories still being read (at
+// most the nesting limit), the others have shown their children.
+constexpr std::uint32_t reservedChildren = 64;
 
 // The entry after `entry` in pre-order within the subtree of `root`, or null at its end. When given,
 // depth follows the move (one more for a child, one less for each level climbed).
@@ -140,6 +144,7 @@ NodeEntry::NodeEntry(std::istream &stream)
     RecordReader reader(stream);
     const auto childCount = readHeader(reader);
     try {
+        m_children.reserve(std::min(childCount, reservedChildren));
         std::vector<PendingNode> pending;
         pending.push_back({this, childCount, {}});
         while (!pending.empty()) {
@@ -163,6 +168,7 @@ NodeEntry::NodeEntry(std::istream &stream)
             auto node = std::make_unique<NodeEntry>();
             const auto grandchildCount = node->readHeader(reader);
             current.labels.makeUnique(node->m_label, parent->m_children);
+            node->m_children.reserve(std::min(grandchildCount, reservedChildren));
             NodeEntry *const child = node.get();
             parent->appendChild(std::move(node));
             // `current` may dangle from here on.
@@ -184,6 +190,7 @@ NodeEntry::NodeEntry(const NodeEntry &other)
         while (!pending.empty()) {
             const auto [source, copy] = pending.back();
             pending.pop_back();
+            copy->m_children.reserve(source->m_children.size());
             for (const Entry *child : source->m_children) {
                 if (child->type() == EntryType::Account) {
                     copy->appendChild(std::make_unique<AccountEntry>(*static_cast<const AccountEntry *>(child)));
