@@ -123,12 +123,15 @@ void Vellum::load()
     if (hasFlag(m_saveFlags, VellumSaveFlags::Compression) && remaining > compressedSizeLimit) {
         throw CryptoException("Size exceeds limit.");
     }
-    SecretBytes payload(static_cast<std::size_t>(remaining));
+    SecretBytes payload;
+    // Room for decrypting in place; `remaining` is bounded by the limits above and the file's size.
+    payload.reserve(static_cast<std::size_t>(remaining) + (encrypted ? cipherSlack : 0));
+    payload.resize(static_cast<std::size_t>(remaining));
     m_fileStream.read(payload.data(), static_cast<std::streamsize>(payload.size()));
 
     if (encrypted) {
         const AesKey key(m_password, hashCount);
-        payload = decryptAes256Cbc(key, vector, payload.data(), payload.size());
+        decryptAes256CbcInPlace(key, vector, payload);
         if (payload.empty()) {
             throw ParsingException("Decrypted buffer is empty.");
         }
