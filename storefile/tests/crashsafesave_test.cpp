@@ -427,7 +427,24 @@ INSTANTIATE_TEST_SUITE_P(Limits, CrashSafeSaveFullDisk,
                                          FullDiskCase{"FullHalfWay", 0.5}, FullDiskCase{"OneBlockShort", 0.999}),
                          [](const testing::TestParamInfo<FullDiskCase> &info) { return std::string(info.param.name); });
 
-TEST(CrashSafeSave, AReadOnlyDirectoryKeepsTheOldStoreAndSaysPermissionDenied)
+// A directory the saver may not write to, holding a store the saver may write: the temporary file
+// can not be made there, so the save writes in place.
+struct ReadOnlyDirectoryCase
+{
+    const char *name;
+    fs::perms storeMode;
+    bool saves;
+};
+
+void PrintTo(const ReadOnlyDirectoryCase &testCase, std::ostream *out)
+{
+    *out << testCase.name;
+}
+
+class CrashSafeSaveReadOnlyDirectory : public testing::TestWithParam<ReadOnlyDirectoryCase>
+{};
+
+TEST_P(CrashSafeSaveReadOnlyDirectory, WritesAWritableStoreInPlaceAndKeepsAReadOnlyOne)
 {
     Testing::TemporaryDirectory directory;
     const fs::path storeDirectory = directory.path() / "stores";
@@ -435,25 +452,37 @@ TEST(CrashSafeSave, AReadOnlyDirectoryKeepsTheOldStoreAndSaysPermissionDenied)
     const auto path = (storeDirectory / "store.cskpr").string();
     OldAndNewStore stores(path);
     const auto before = Testing::readFile(path);
+    fs::permissions(path, GetParam().storeMode);
     fs::permissions(directory.path(), fs::perms::owner_all | fs::perms::others_exec);
     fs::permissions(storeDirectory,
                     fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
-    // The store itself stays writable for whoever saves: only the directory refuses.
+    // Only the directory refuses; whether the store may be written is its mode's say.
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(path.c_str(), nobody, nobody), 0);
     }
 
-    const auto failed = saveInChild(stores.newStore, EACCES, [] {
+    const auto saved = saveInChild(stores.newStore, EACCES, [] {
         // Root writes into any directory; the save runs as nobody then.
         return ::geteuid() != 0 || (::setgid(nobody) == 0 && ::setuid(nobody) == 0);
     });
     fs::permissions(storeDirectory, fs::perms::owner_all);
 
-    ASSERT_EQ(failed.exitCode, 0) << failed.message;
-    EXPECT_NE(failed.message.find(std::strerror(EACCES)), std::string::npos) << failed.message;
-    EXPECT_EQ(Testing::readFile(path), before);
     EXPECT_EQ(directoryEntries(storeDirectory), std::vector<std::string>{"store.cskpr"});
-    EXPECT_EQ(loadedContents(path), stores.oldContents);
+    EXPECT_EQ(fs::status(path).permissions(), GetParam().storeMode);
+    if (GetParam().saves) {
+        ASSERT_EQ(saved.exitCode, 1) << "0: refused, other: failed: " << saved.message;
+        EXPECT_EQ(loadedContents(path), stores.newContents);
+    } else {
+        ASSERT_EQ(saved.exitCode, 0) << saved.message;
+        EXPECT_EQ(saved.message, "_wopen failed: " + std::string(std::strerror(EACCES)));
+        EXPECT_EQ(Testing::readFile(path), before);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    StoreModes, CrashSafeSaveReadOnlyDirectory,
+    testing::Values(ReadOnlyDirectoryCase{"WritableStore", fs::perms::owner_read | fs::perms::owner_write, true},
+                    ReadOnlyDirectoryCase{"ReadOnlyStore", fs::perms::owner_read, false}),
+    [](const testing::TestParamInfo<ReadOnlyDirectoryCase> &info) { return std::string(info.param.name); });
 
 } // namespace
