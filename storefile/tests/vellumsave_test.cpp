@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -179,5 +180,67 @@ TEST(VellumSave, WithoutPathNothingIsCreated)
     fs::current_path(workingDirectory);
     EXPECT_TRUE(directoryEntries(directory.path()).empty());
 }
+
+// A name as long as the file system allows still saves: the temporary file's name is cut to fit.
+struct LongNameCase
+{
+    const char *name;
+    std::string fileName;
+};
+
+void PrintTo(const LongNameCase &testCase, std::ostream *out)
+{
+    *out << testCase.name;
+}
+
+// n copies of a three-byte character (U+5BC6, "secret").
+std::string cjk(int count)
+{
+    std::string text;
+    for (int i = 0; i != count; ++i) {
+        text += "\xE5\xAF\x86";
+    }
+    return text;
+}
+
+class VellumSaveLongName : public testing::TestWithParam<LongNameCase>
+{};
+
+TEST_P(VellumSaveLongName, CreatesSavesAndOpensAgain)
+{
+    Testing::TemporaryDirectory directory;
+    const auto path = directory.file(GetParam().fileName);
+    {
+        Io::Vellum store(path, "pw");
+        store.create();
+        store.createRootEntry();
+        new Io::AccountEntry("first", store.rootEntry());
+        store.save(VellumSaveFlags::Encryption);
+        new Io::AccountEntry("second", store.rootEntry());
+        store.save(VellumSaveFlags::Encryption);
+    }
+    Io::Vellum loaded(path, "pw");
+    loaded.load();
+    EXPECT_EQ(loaded.rootEntry()->children().size(), 2u);
+    EXPECT_EQ(directoryEntries(directory.path()), std::vector<std::string>{GetParam().fileName});
+
+    // The longest temporary name (the prefix and six random characters) fits, and ends no character
+    // half-way.
+    const auto prefix = fs::path(Basalt::Platform::temporaryFilePrefix(path)).filename().string();
+    EXPECT_LE(prefix.size() + 6, 255u);
+    EXPECT_NE(prefix.find(".tmp-"), std::string::npos);
+    const auto stem = prefix.substr(0, prefix.size() - 5);
+    EXPECT_EQ(GetParam().fileName.compare(0, stem.size(), stem), 0);
+    EXPECT_TRUE(stem.size() == GetParam().fileName.size() ||
+                (static_cast<unsigned char>(GetParam().fileName[stem.size()]) & 0xC0) != 0x80)
+        << "cut inside a character";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, VellumSaveLongName,
+                         testing::Values(LongNameCase{"Ascii255", std::string(249, 'n') + ".cskpr"},
+                                         LongNameCase{"Ascii245", std::string(239, 'n') + ".cskpr"},
+                                         LongNameCase{"Cjk85Characters", cjk(85)},
+                                         LongNameCase{"Cjk83CharactersAndSuffix", cjk(83) + ".cskpr"}),
+                         [](const testing::TestParamInfo<LongNameCase> &info) { return std::string(info.param.name); });
 
 } // namespace
