@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -107,6 +108,18 @@ std::set<std::string> temporaryFiles(const std::string &path)
         }
     }
     return names;
+}
+
+// Whether files in directory can be made without a name (O_TMPFILE: ext4, xfs, btrfs, tmpfs), so
+// that a killed save leaves nothing behind.
+bool supportsUnnamedFiles(const fs::path &directory)
+{
+    const int file = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (file < 0) {
+        return false;
+    }
+    ::close(file);
+    return true;
 }
 
 std::vector<std::string> directoryEntries(const fs::path &directory)
@@ -267,6 +280,7 @@ TEST(CrashSafeSave, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewStore)
     Testing::TemporaryDirectory directory;
     const auto path = directory.file("store.cskpr");
     OldAndNewStore stores(path);
+    const bool unnamed = supportsUnnamedFiles(directory.path());
 
     const auto timeline = timeSaves(stores, path);
     // Half of the kills anywhere from before the first byte to after the rename, half while the
@@ -313,19 +327,26 @@ TEST(CrashSafeSave, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewStore)
 
         if (isNew) {
             stores.oldStore.save(frontEndFlags);
-            EXPECT_EQ(temporaryFiles(path), leftovers) << "kill " << kill << ": the reset left a temporary file";
+            // A save made with an unnamed file takes the place of what a killed one left.
+            EXPECT_EQ(temporaryFiles(path), unnamed ? std::set<std::string>{} : leftovers)
+                << "kill " << kill << ": the reset left a temporary file";
+            leftovers = temporaryFiles(path);
         }
+    }
+    if (unnamed) {
+        // Not one file per crash: at most the one a save killed between naming and renaming left.
+        EXPECT_LE(leftovers.size(), 1u);
     }
 
     // One more save and open among all the leftovers.
     stores.newStore.save(frontEndFlags);
     EXPECT_EQ(loadedContents(path), stores.newContents);
-    EXPECT_EQ(temporaryFiles(path), leftovers);
+    EXPECT_EQ(temporaryFiles(path), unnamed ? std::set<std::string>{} : leftovers);
 
     std::cout << "[          ] " << killCount << " kills over a save of " << timeline.done.count()
               << " us (writing from " << timeline.writingStarts.count() << " us): " << oldSeen
               << " left the old store, " << newSeen << " the new one (" << finished << " saves had finished), "
-              << leftovers.size() << " left a temporary file\n";
+              << leftovers.size() << " temporary files left" << (unnamed ? " (unnamed temporary files)" : "") << "\n";
 }
 
 // What a save that must fail did in a child process set up by setUp: its exit code (0 a stream
