@@ -28,6 +28,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -505,5 +507,43 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ReadOnlyDirectoryCase{"WritableStore", fs::perms::owner_read | fs::perms::owner_write, true},
                     ReadOnlyDirectoryCase{"ReadOnlyStore", fs::perms::owner_read, false}),
     [](const testing::TestParamInfo<ReadOnlyDirectoryCase> &info) { return std::string(info.param.name); });
+
+// A store bind-mounted onto another name (as containers get single files) can not be renamed over:
+// the save writes it in place, cut to the new, shorter length.
+TEST(CrashSafeSave, ABindMountedStoreIsWrittenInPlace)
+{
+    Testing::TemporaryDirectory directory;
+    const auto source = directory.file("source.cskpr");
+    const fs::path mountDirectory = directory.path() / "mounted";
+    fs::create_directory(mountDirectory);
+    const auto path = (mountDirectory / "store.cskpr").string();
+    Testing::writeFile(path, "");
+    {
+        Io::Vellum old(source, password);
+        old.createRootEntry();
+        fillStore(*old.rootEntry(), 200, "old");
+        old.save(frontEndFlags | VellumSaveFlags::CreateIfMissing);
+    }
+    const auto oldSize = fs::file_size(source);
+    Io::Vellum smaller(path, password);
+    smaller.createRootEntry();
+    fillStore(*smaller.rootEntry(), 20, "new");
+
+    const auto saved = saveInChild(smaller, 0, [&] {
+        // A mount namespace of the child's own: the bind mount goes with it.
+        return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               ::mount(source.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    });
+    if (saved.exitCode == 97) {
+        GTEST_SKIP() << "no right to bind-mount here";
+    }
+
+    ASSERT_EQ(saved.exitCode, 1) << "0 or 2: refused: " << saved.message;
+    EXPECT_EQ(loadedContents(source), serialized(smaller));
+    EXPECT_LT(fs::file_size(source), oldSize);
+    EXPECT_EQ(fs::status(source).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(directoryEntries(mountDirectory), std::vector<std::string>{"store.cskpr"});
+    EXPECT_EQ(Testing::readFile(path), "");
+}
 
 } // namespace
