@@ -30,7 +30,7 @@ void InteractiveCli::run(const std::string &file)
         openStoreFile(file, false);
     }
     for (std::string line; !m_quitRequested;) {
-        if (!std::getline(*m_input, line)) {
+        if (!Basalt::readInputLine(*m_input, line)) {
             // Nobody is left to type "q!": the end of the input ends the shell without saving.
             m_quitRequested = true;
             break;
@@ -126,9 +126,7 @@ void InteractiveCli::quit()
 std::string InteractiveCli::readLine()
 {
     std::string line;
-    if (!std::getline(*m_input, line)) {
-        line.clear();
-    }
+    Basalt::readInputLine(*m_input, line);
     return line;
 }
 
