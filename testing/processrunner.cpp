@@ -7,7 +7,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace Testing {
@@ -21,14 +23,33 @@ void makePipe(int fds[2])
     }
 }
 
-} // namespace
+// A pseudo-terminal pair whose slave side passes output through unchanged (no CR before LF), so that
+// what the child writes arrives byte for byte; fds[0] is the master (read), fds[1] the slave.
+void makeTerminal(int fds[2])
+{
+    if (::openpty(&fds[0], &fds[1], nullptr, nullptr, nullptr) != 0) {
+        throw std::runtime_error("openpty failed");
+    }
+    termios state{};
+    ::tcgetattr(fds[1], &state);
+    state.c_oflag &= static_cast<tcflag_t>(~OPOST);
+    state.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON));
+    ::tcsetattr(fds[1], TCSANOW, &state);
+    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+}
 
-ProcessResult runProcess(const std::string &program, const std::vector<std::string> &args, std::string_view input,
-                         const std::vector<EnvironmentChange> &environment, const std::string &workingDirectory)
+ProcessResult run(const std::string &program, const std::vector<std::string> &args, std::string_view input,
+                  const std::vector<EnvironmentChange> &environment, const std::string &workingDirectory,
+                  bool outputOnTerminal)
 {
     int in[2], out[2], err[2];
     makePipe(in);
-    makePipe(out);
+    if (outputOnTerminal) {
+        makeTerminal(out);
+    } else {
+        makePipe(out);
+    }
     makePipe(err);
     const pid_t pid = ::fork();
     if (pid < 0) {
@@ -117,6 +138,21 @@ ProcessResult runProcess(const std::string &program, const std::vector<std::stri
     }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
+}
+
+} // namespace
+
+ProcessResult runProcess(const std::string &program, const std::vector<std::string> &args, std::string_view input,
+                         const std::vector<EnvironmentChange> &environment, const std::string &workingDirectory)
+{
+    return run(program, args, input, environment, workingDirectory, false);
+}
+
+ProcessResult runProcessOnTerminal(const std::string &program, const std::vector<std::string> &args,
+                                   std::string_view input, const std::vector<EnvironmentChange> &environment,
+                                   const std::string &workingDirectory)
+{
+    return run(program, args, input, environment, workingDirectory, true);
 }
 
 } // namespace Testing

@@ -1,5 +1,7 @@
 #include "app/cli/interactivecli.h"
 
+#include "app/cli/terminaltext.h"
+
 #include "support/console.h"
 #include "support/platform/platform.h"
 
@@ -18,6 +20,7 @@ void clearConsole()
 InteractiveCli::InteractiveCli()
     : m_output(&std::cout)
     , m_input(&std::cin)
+    , m_outputIsTerminal(Basalt::Platform::stdoutIsTerminal())
 {
     Basalt::acquireConsole();
 }
@@ -121,6 +124,11 @@ void InteractiveCli::quit()
         return;
     }
     m_quitRequested = true;
+}
+
+std::string InteractiveCli::shown(std::string_view text) const
+{
+    return m_outputIsTerminal ? terminalText(text) : std::string(text);
 }
 
 std::string InteractiveCli::readLine()

@@ -68,6 +68,8 @@ private:
     // yet keeps the tree and path so that the save can be tried again.
     bool isFileOpen() const { return m_storeFile.hasRootEntry(); }
     std::ostream &output() { return *m_output; }
+    // A label, field name or value as it may be printed: escaped on a terminal, exact elsewhere.
+    std::string shown(std::string_view text) const;
     // One line of input without its terminator and one carriage return before it; the empty line once
     // the input has ended.
     std::string readLine();
@@ -83,6 +85,7 @@ private:
     Io::Entry *m_currentEntry = nullptr;
     bool m_modified = false;
     bool m_quitRequested = false;
+    bool m_outputIsTerminal = false;
 };
 
 } // namespace Cli

@@ -24,14 +24,15 @@ Io::Entry *InteractiveCli::resolveEntryPath(const std::string &path)
         }
         if (part == "..") {
             if (!entry->parent()) {
-                output() << "can not resolve path; entry \"" << entry->label() << "\" is root" << std::endl;
+                output() << "can not resolve path; entry \"" << shown(entry->label()) << "\" is root" << std::endl;
                 return nullptr;
             }
             entry = entry->parent();
             continue;
         }
         if (entry->type() != Io::EntryType::Node) {
-            output() << "can not resolve path; entry \"" << entry->label() << "\" is not a node entry" << std::endl;
+            output() << "can not resolve path; entry \"" << shown(entry->label()) << "\" is not a node entry"
+                     << std::endl;
             return nullptr;
         }
         const auto &children = static_cast<Io::NodeEntry *>(entry)->children();
@@ -43,8 +44,8 @@ Io::Entry *InteractiveCli::resolveEntryPath(const std::string &path)
             }
         }
         if (!child) {
-            output() << "can not resolve path; entry \"" << entry->label() << "\" has no child \"" << part << '"'
-                     << std::endl;
+            output() << "can not resolve path; entry \"" << shown(entry->label()) << "\" has no child \"" << shown(part)
+                     << '"' << std::endl;
             return nullptr;
         }
         entry = child;
@@ -61,7 +62,7 @@ void InteractiveCli::printWorkingPath()
     auto labels = m_currentEntry->labelPath();
     const auto rootLabel = std::move(labels.front());
     labels.pop_front();
-    output() << rootLabel << ": /" << Basalt::joinTexts(labels, "/") << std::endl;
+    output() << shown(rootLabel) << ": /" << shown(Basalt::joinTexts(labels, "/")) << std::endl;
 }
 
 void InteractiveCli::changeWorkingEntry(const std::string &path)
@@ -72,7 +73,7 @@ void InteractiveCli::changeWorkingEntry(const std::string &path)
     }
     if (auto *entry = resolveEntryPath(path)) {
         m_currentEntry = entry;
-        output() << "changed to \"" << entry->label() << '"' << std::endl;
+        output() << "changed to \"" << shown(entry->label()) << '"' << std::endl;
     }
 }
 
@@ -86,12 +87,12 @@ void InteractiveCli::listWorkingEntry()
     if (m_currentEntry->type() == Io::EntryType::Node) {
         out << "entries:";
         for (const auto *child : static_cast<const Io::NodeEntry *>(m_currentEntry)->children()) {
-            out << '\n' << child->label();
+            out << '\n' << shown(child->label());
         }
     } else {
         out << "fields:";
         for (const auto &field : static_cast<const Io::AccountEntry *>(m_currentEntry)->fields()) {
-            out << '\n' << field.name();
+            out << '\n' << shown(field.name());
         }
     }
     out << std::endl;
@@ -114,7 +115,7 @@ void InteractiveCli::tree()
     while (!pending.empty()) {
         const auto [entry, depth] = pending.back();
         pending.pop_back();
-        out << std::string(depth * 2, ' ') << entry->label() << '\n';
+        out << std::string(depth * 2, ' ') << shown(entry->label()) << '\n';
         if (entry->type() == Io::EntryType::Node) {
             const auto &children = static_cast<const Io::NodeEntry *>(entry)->children();
             for (auto child = children.rbegin(); child != children.rend(); ++child) {
