@@ -14,6 +14,9 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -487,6 +490,37 @@ TEST(Vellum, APathHoldingANulByteIsRefusedByCreateAndSave)
     EXPECT_EQ(streamFailureText([&] { store.save(VellumSaveFlags::Compression | VellumSaveFlags::CreateIfMissing); }),
               "_wopen failed: Invalid argument");
     EXPECT_TRUE(std::filesystem::is_empty(directory.path()));
+}
+
+TEST(Vellum, SetPasswordWipesTheOldValueBehindTheNewOne)
+{
+    Io::Vellum store;
+    store.setPassword("a passphrase far longer than the next");
+    store.setPassword("x");
+    EXPECT_EQ(store.password(), "x");
+    // Past the new value the buffer holds nothing of the old one.
+    const std::string_view buffer(store.password().data(), store.password().capacity());
+    EXPECT_EQ(buffer.substr(1).find_first_not_of('\0'), std::string_view::npos);
+    store.setPassword({});
+    EXPECT_EQ(store.password(), "");
+}
+
+// A growing vector of stores moves them instead of copying trees and closing files.
+static_assert(std::is_nothrow_move_constructible_v<Io::Vellum>);
+
+TEST(Vellum, AMovedStoreStillThrowsOnStreamFailures)
+{
+    Testing::TemporaryDirectory directory;
+    std::vector<Io::Vellum> stores;
+    stores.emplace_back(directory.file("s"), "pw");
+    stores.front().createRootEntry();
+    stores.front().save(VellumSaveFlags::CreateIfMissing);
+    stores.emplace_back();
+    stores.emplace_back();
+    ASSERT_TRUE(stores.front().fileStream().is_open());
+    EXPECT_EQ(stores.front().fileStream().exceptions(), std::ios_base::failbit | std::ios_base::badbit);
+    stores.front().setPath(directory.file("missing"));
+    EXPECT_THROW(stores.front().open(), std::ios_base::failure);
 }
 
 } // namespace
