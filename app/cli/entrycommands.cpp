@@ -38,8 +38,8 @@ void InteractiveCli::makeEntry(Io::EntryType type, const std::string &label)
     }
     // The node takes the entry over and makes its label unique among the siblings.
     const auto *created = node->adopt(std::move(entry));
-    output() << (type == Io::EntryType::Node ? "node entry \"" : "account entry \"") << shown(created->label()) << "\" created"
-             << std::endl;
+    output() << (type == Io::EntryType::Node ? "node entry \"" : "account entry \"") << shown(created->label())
+             << "\" created" << std::endl;
     m_modified = true;
 }
 

@@ -220,14 +220,15 @@ TEST_F(ShellFile, SavingClearsTheModifiedMark)
 }
 
 // Lets files written by children grow to at most limit bytes while it lives; a longer write fails
-// with EFBIG the way a full disk fails.
+// with EFBIG the way a full disk fails. The children get SIGXFSZ with its default action, which ends
+// the process: the shell must ignore it itself.
 class FileSizeLimit
 {
 public:
     explicit FileSizeLimit(rlim_t limit)
     {
         ::getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_DFL);
         const rlimit limited{limit, m_previous.rlim_max};
         ::setrlimit(RLIMIT_FSIZE, &limited);
     }
