@@ -1,5 +1,5 @@
-// Saving replaces the store atomically: whatever fails, the previous file stays as it was and no
-// temporary file is left behind.
+// Saving replaces the store atomically where it can: whatever fails, the previous file stays as it
+// was, no temporary file is left behind, and the file keeps its mode, owner and group.
 
 #include "storefile/tests/storefixtures.h"
 
@@ -15,6 +15,10 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -229,5 +233,85 @@ INSTANTIATE_TEST_SUITE_P(Names, VellumSaveLongName,
                                          LongNameCase{"Cjk85Characters", cjk(85)},
                                          LongNameCase{"Cjk83CharactersAndSuffix", cjk(83) + ".cskpr"}),
                          [](const testing::TestParamInfo<LongNameCase> &info) { return std::string(info.param.name); });
+
+// Saving another user's store must not make it the saver's: its owner could no longer open it. Root
+// gives the new file the old owner and group; a saver who can not (a member of the store's group, or
+// its owner outside that group) writes in place, which keeps them too.
+struct OwnerCase
+{
+    const char *name;
+    unsigned owner;
+    // The saver: user, group and supplementary groups; root when saverUser is 0.
+    unsigned saverUser;
+    unsigned saverGroup;
+    std::vector<gid_t> saverGroups;
+};
+
+void PrintTo(const OwnerCase &testCase, std::ostream *out)
+{
+    *out << testCase.name;
+}
+
+// Ids no account of the system needs to have.
+constexpr unsigned otherUser = 65533;
+constexpr gid_t storeGroup = 54321;
+
+class VellumSaveOwner : public testing::TestWithParam<OwnerCase>
+{};
+
+TEST_P(VellumSaveOwner, KeepsOwnerGroupAndMode)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "giving files to other users needs root";
+    }
+    const auto &testCase = GetParam();
+    Testing::TemporaryDirectory directory;
+    const auto path = directory.file("store.cskpr");
+    saveSmallStore(path);
+    constexpr auto mode =
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write;
+    ASSERT_EQ(::chown(path.c_str(), testCase.owner, storeGroup), 0);
+    fs::permissions(path, mode);
+    // Everybody may make files in the directory: the temporary file is possible, its owner is the question.
+    fs::permissions(directory.path(), fs::perms::all);
+
+    const auto saved = Testing::runInChild(
+        [&](std::string &message) {
+            Io::Vellum store(path, "pw");
+            store.load();
+            new Io::AccountEntry("new", store.rootEntry());
+            try {
+                store.save(VellumSaveFlags::Encryption);
+            } catch (const std::exception &error) {
+                message = error.what();
+                return 1;
+            }
+            return 0;
+        },
+        [&] {
+            return testCase.saverUser == 0 ||
+                   (::setgroups(testCase.saverGroups.size(), testCase.saverGroups.data()) == 0 &&
+                    ::setgid(testCase.saverGroup) == 0 && ::setuid(testCase.saverUser) == 0);
+        });
+
+    ASSERT_EQ(saved.exitCode, 0) << saved.message;
+    struct stat status = {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, testCase.owner);
+    EXPECT_EQ(status.st_gid, storeGroup);
+    EXPECT_EQ(fs::status(path).permissions(), mode);
+    Io::Vellum loaded(path, "pw");
+    loaded.load();
+    EXPECT_EQ(loaded.rootEntry()->children().size(), 2u);
+    EXPECT_EQ(directoryEntries(directory.path()), std::vector<std::string>{"store.cskpr"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Savers, VellumSaveOwner,
+    testing::Values(OwnerCase{"RootSavesAnotherUsersStore", Testing::nobodyId, 0, 0, {}},
+                    OwnerCase{
+                        "GroupMemberSavesAnotherUsersStore", Testing::nobodyId, otherUser, otherUser, {storeGroup}},
+                    OwnerCase{"OwnerOutsideTheStoresGroup", otherUser, otherUser, otherUser, {}}),
+    [](const testing::TestParamInfo<OwnerCase> &info) { return std::string(info.param.name); });
 
 } // namespace
