@@ -48,7 +48,7 @@ void InsertAmongEqualSiblings(benchmark::State &state)
     }
     state.SetComplexityN(static_cast<benchmark::IterationCount>(n));
 }
-BENCHMARK(InsertAmongEqualSiblings)->RangeMultiplier(4)->Range(1000, 256000)->Complexity();
+BENCHMARK(InsertAmongEqualSiblings)->RangeMultiplier(4)->Range(1000, 256000)->Complexity(benchmark::oN);
 
 void InsertTheSameLabelNTimes(benchmark::State &state)
 {
