@@ -65,7 +65,7 @@ void InsertTheSameLabelNTimes(benchmark::State &state)
 BENCHMARK(InsertTheSameLabelNTimes)
     ->RangeMultiplier(2)
     ->Range(1000, 16000)
-    ->Complexity()
+    ->Complexity(benchmark::oNSquared)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
