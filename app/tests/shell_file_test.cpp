@@ -8,6 +8,7 @@
 #include <string>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -55,6 +56,26 @@ TEST_F(ShellFile, CreateFailureLeavesNoFileOpen)
               "IO error occured when creating file \"missing/store.cskpr\"\n"
               "_wopen failed: No such file or directory\n"
               "no file open\n");
+}
+
+TEST_F(ShellFile, PathsThatNameNoRegularFileAreRefused)
+{
+    // A FIFO of the test's own stands for a device: opening it must neither block nor replace it.
+    ASSERT_EQ(::mkfifo(file("fifo").c_str(), 0600), 0);
+    const std::string nul(1, '\0');
+    EXPECT_EQ(shell({}, "cr fifo\nor fifo\nn\ncr a" + nul + "b\npwd\n").out,
+              "IO error occured when creating file \"fifo\"\n"
+              "_wopen failed: Not a regular file\n"
+              "IO error occured when opening file \"fifo\"\n"
+              "_wopen failed: Not a regular file\n"
+              "Retry opening? [Y/n] "
+              "IO error occured when creating file \"a" +
+                  nul +
+                  "b\"\n"
+                  "_wopen failed: Invalid argument\n"
+                  "no file open\n");
+    EXPECT_TRUE(std::filesystem::is_fifo(file("fifo")));
+    EXPECT_FALSE(std::filesystem::exists(file("a")));
 }
 
 TEST_F(ShellFile, CreatingLeavesAnExistingFileAloneUntilTheFirstSave)
