@@ -1,6 +1,7 @@
 // Saving must never cost the user the store: a save killed at any moment leaves the old or the new
-// store, a full disk or a read-only directory leaves the old one and says why, and whatever a killed
-// save leaves behind does not get in the way of the next open or save.
+// store, a full disk leaves the old one and says why, whatever a killed save leaves behind does not
+// get in the way of the next open or save, and where no temporary file can replace the store (a
+// read-only directory, a bind-mounted file) the store is written in place.
 
 #include "storefile/accountentry.h"
 #include "storefile/field.h"
