@@ -29,17 +29,12 @@ QString labelText(const Io::Entry &entry)
     return QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
 }
 
-Io::NodeEntry *asNode(Io::Entry *entry)
-{
-    return entry && entry->type() == Io::EntryType::Node ? static_cast<Io::NodeEntry *>(entry) : nullptr;
-}
-
 int childCount(const Io::NodeEntry &node)
 {
     return static_cast<int>(node.children().size());
 }
 
-Io::Entry *childAt(const Io::NodeEntry &node, int row)
+Io::Entry *childAt(Io::NodeEntry &node, int row)
 {
     return node.children()[static_cast<std::size_t>(row)];
 }
@@ -74,18 +69,6 @@ std::unique_ptr<Io::Entry> deserialized(const QByteArray &bytes)
     return Io::Entry::deserialize(stream);
 }
 
-// Attaches a detached entry at `row` of `node` (appended when out of range); the node takes it over.
-void attach(Io::NodeEntry &node, std::unique_ptr<Io::Entry> entry, int row)
-{
-    entry.release()->setParent(&node, row);
-}
-
-std::unique_ptr<Io::Entry> detach(Io::Entry &entry)
-{
-    entry.setParent(nullptr);
-    return std::unique_ptr<Io::Entry>(&entry);
-}
-
 } // namespace
 
 EntryModel::EntryModel(QUndoStack *undoStack, QObject *parent)
@@ -101,7 +84,7 @@ EntryModel::~EntryModel() = default;
 
 Io::NodeEntry *EntryModel::nodeAt(const QModelIndex &index) const
 {
-    return asNode(entry(index));
+    return Io::asNode(entry(index));
 }
 
 QModelIndex EntryModel::index(int row, int column, const QModelIndex &parent) const
@@ -109,7 +92,7 @@ QModelIndex EntryModel::index(int row, int column, const QModelIndex &parent) co
     if (!parent.isValid()) {
         return row == 0 && m_rootEntry ? createIndex(0, column, m_rootEntry) : QModelIndex();
     }
-    const auto *const node = nodeAt(parent);
+    auto *const node = nodeAt(parent);
     if (!node || row < 0 || row >= childCount(*node)) {
         return QModelIndex();
     }
@@ -174,8 +157,10 @@ QVariant EntryModel::data(const QModelIndex &index, int role) const
         return index.column() == 0 && entry->type() == Io::EntryType::Node ? QVariant(folderIcon()) : QVariant();
     case SerializedRole:
         return serialized(*entry);
-    case DefaultExpandedRole:
-        return entry->type() == Io::EntryType::Node && static_cast<const Io::NodeEntry *>(entry)->isExpandedByDefault();
+    case DefaultExpandedRole: {
+        const auto *const node = Io::asNode(entry);
+        return node && node->isExpandedByDefault();
+    }
     default:
         return QVariant();
     }
@@ -205,7 +190,7 @@ bool EntryModel::setDataDirectly(const QModelIndex &index, const QVariant &value
         emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
         return true;
     case DefaultExpandedRole:
-        if (auto *const node = asNode(entry)) {
+        if (auto *const node = Io::asNode(entry)) {
             node->setExpandedByDefault(value.toBool());
             emit dataChanged(index, index, {DefaultExpandedRole});
             return true;
@@ -252,7 +237,7 @@ bool EntryModel::replaceEntry(const QModelIndex &index, const QVariant &value)
     parentNode->deleteChildren(row, row + 1);
     endRemoveRows();
     beginInsertRows(parentIndex, row, row);
-    attach(*parentNode, std::move(replacement), row);
+    parentNode->adopt(std::move(replacement), row);
     endInsertRows();
     return true;
 }
@@ -347,9 +332,9 @@ bool EntryModel::insertRowsDirectly(int row, int count, const QModelIndex &paren
     beginInsertRows(parent, row, row + count - 1);
     for (auto newRow = row; newRow < row + count; ++newRow) {
         if (m_insertType == Io::EntryType::Account) {
-            attach(*node, std::make_unique<Io::AccountEntry>(), newRow);
+            node->adopt(std::make_unique<Io::AccountEntry>(), newRow);
         } else {
-            attach(*node, std::make_unique<Io::NodeEntry>(), newRow);
+            node->adopt(std::make_unique<Io::NodeEntry>(), newRow);
         }
     }
     endInsertRows();
@@ -389,7 +374,7 @@ EntryModel::EntryList EntryModel::takeEntries(int row, int count, const QModelIn
     beginRemoveRows(parent, row, lastRow);
     // From the last row down, so the rows still to take keep their numbers; reversed afterwards.
     for (auto takenRow = lastRow; takenRow >= row; --takenRow) {
-        taken.push_back(detach(*childAt(*node, takenRow)));
+        taken.push_back(childAt(*node, takenRow)->detach());
     }
     endRemoveRows();
     std::reverse(taken.begin(), taken.end());
@@ -411,7 +396,7 @@ bool EntryModel::insertEntries(int row, const QModelIndex &parent, EntryList &en
     const auto count = static_cast<int>(entries.size());
     beginInsertRows(parent, row, row + count - 1);
     for (auto &entry : entries) {
-        attach(*node, std::move(entry), row++);
+        node->adopt(std::move(entry), row++);
     }
     entries.clear();
     endInsertRows();
@@ -446,7 +431,7 @@ bool EntryModel::moveRowsDirectly(const QModelIndex &sourceParent, int sourceRow
     std::vector<Io::Entry *> moved(source->children().begin() + sourceRow,
                                    source->children().begin() + sourceRow + count);
     for (auto *const entry : moved) {
-        if (entry == destination || destination->isDescendantOf(asNode(entry))) {
+        if (entry == destination || destination->isDescendantOf(Io::asNode(entry))) {
             return false;
         }
     }

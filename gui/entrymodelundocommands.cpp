@@ -109,8 +109,8 @@ EntryModelInsertRowsCommand::EntryModelInsertRowsCommand(EntryModel *model, int 
 {
     setText(translated("insertion of %1 entry/entries", count).arg(count));
     // The model appends for a row out of range; the undo must take the rows from where they went.
-    if (const auto *const node = model->entry(parent); node && node->type() == Io::EntryType::Node) {
-        const auto children = static_cast<int>(static_cast<const Io::NodeEntry *>(node)->children().size());
+    if (const auto *const node = Io::asNode(model->entry(parent))) {
+        const auto children = static_cast<int>(node->children().size());
         if (m_row < 0 || m_row > children) {
             m_row = children;
         }
@@ -156,8 +156,8 @@ bool EntryModelMoveRowsCommand::internalRedo()
         return false;
     }
     m_labelsBefore.clear();
-    if (source->type() == Io::EntryType::Node) {
-        const auto &children = static_cast<const Io::NodeEntry *>(source)->children();
+    if (const auto *const node = Io::asNode(source)) {
+        const auto children = node->children();
         for (auto row = std::max(m_sourceRow, 0);
              row < m_sourceRow + m_count && row < static_cast<int>(children.size()); ++row) {
             m_labelsBefore.push_back(children[static_cast<std::size_t>(row)]->label());
@@ -193,7 +193,7 @@ bool EntryModelMoveRowsCommand::internalUndo()
     }
     // Back at their rows, the entries get the labels they had before the move. A label made unique
     // only ever grows, so restoring the shortest first never clashes with one not yet restored.
-    const auto &children = static_cast<const Io::NodeEntry *>(source)->children();
+    const auto &children = Io::asNode(source)->children();
     std::vector<std::size_t> order(m_labelsBefore.size());
     std::iota(order.begin(), order.end(), std::size_t(0));
     std::stable_sort(order.begin(), order.end(), [this](std::size_t left, std::size_t right) {
