@@ -398,6 +398,25 @@ TEST_P(EntryModelMoveTest, WithinOneCategory)
     }
 }
 
+TEST_P(EntryModelMoveTest, WithinOneCategoryThroughTheUndoStack)
+{
+    const auto category = letters();
+    QUndoStack stack;
+    EntryModel stacked(&stack, nullptr);
+    stacked.setRootEntry(root.get());
+    GuiTesting::ModelTester tester(&stacked);
+    const auto &move = GetParam();
+    const auto parent = stacked.index(model.entry(category));
+    const auto moved = stacked.moveRows(parent, move.sourceRow, move.count, parent, move.destinationChild);
+    const auto &letters = *static_cast<Io::NodeEntry *>(stacked.entry(parent));
+    // A move of no rows is a command that does nothing and reports success.
+    EXPECT_EQ(moved, !move.expected.empty() || move.count == 0);
+    EXPECT_EQ(childLabels(letters), (move.expected.empty() ? Labels{"A", "B", "C", "D", "E"} : move.expected));
+    EXPECT_EQ(stack.count(), 1);
+    stack.undo();
+    EXPECT_EQ(childLabels(letters), (Labels{"A", "B", "C", "D", "E"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Moves, EntryModelMoveTest,
                          ::testing::Values(Move{"FirstBeforeFourth", 0, 1, 3, {"B", "C", "A", "D", "E"}},
                                            Move{"ThirdToTheFront", 2, 1, 0, {"C", "A", "B", "D", "E"}},
@@ -437,6 +456,29 @@ TEST_F(EntryModelTest, RefusesToMoveACategoryIntoItselfOrBelowItself)
     EXPECT_FALSE(model.moveRows(mail, 0, 1, QModelIndex(), 0));
     EXPECT_FALSE(model.moveRows(mail, 0, 1, indexOf({"accounts", "Mail", "Work"}), 0));
     EXPECT_FALSE(model.moveRows(indexOf({"accounts", "Mail", "Work"}), 0, 1, mail, 0));
+    EXPECT_EQ(serializedBytes(*root), before);
+}
+
+TEST_F(EntryModelTest, RefusalsThroughTheUndoStackAreFailedCommandsThatUndoNothing)
+{
+    QUndoStack stack;
+    EntryModel stacked(&stack, nullptr);
+    stacked.setRootEntry(root.get());
+    const auto before = serializedBytes(*root);
+    const auto rootIndex = stacked.index(root.get());
+    const auto work = stacked.index(entry({"accounts", "Mail", "Work"}));
+    EXPECT_FALSE(stacked.insertRows(0, 1, QModelIndex()));
+    EXPECT_FALSE(stacked.insertRows(0, 1, work));
+    EXPECT_FALSE(stacked.insertRows(0, 0, rootIndex));
+    EXPECT_FALSE(stacked.moveRows(rootIndex, 0, 1, stacked.index(entry({"accounts", "Mail", "Old"})), 0));
+    EXPECT_FALSE(stacked.setData(work, true, QtGui::DefaultExpandedRole));
+    EXPECT_FALSE(stacked.setData(rootIndex, stacked.data(work, QtGui::SerializedRole), QtGui::SerializedRole));
+    EXPECT_FALSE(stacked.setData(work, QStringLiteral("x"), Qt::ToolTipRole));
+    EXPECT_EQ(stack.count(), 7);
+    EXPECT_EQ(serializedBytes(*root), before);
+    while (stack.canUndo()) {
+        stack.undo();
+    }
     EXPECT_EQ(serializedBytes(*root), before);
 }
 
