@@ -246,18 +246,20 @@ TEST_P(EntryModelBadRecordTest, LeavesTheTreeAndReportsOnStandardError)
     EXPECT_EQ(removed.size(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, EntryModelBadRecordTest,
-    ::testing::Values(
-        BadRecord{"UnknownCategoryVersion", QByteArray("\x05\x80", 2), "EntryModel::setData: parsing exception: "},
-        BadRecord{"UnknownAccountVersion", QByteArray("\x85\x80", 2), "EntryModel::setData: parsing exception: "},
-        BadRecord{"CutShort",
-                  QByteArray("\x00\x85"
-                             "ab",
-                             4),
-                  "EntryModel::setData: "},
-        BadRecord{"MalformedLength", QByteArray("\x00\x00\x00\x00\x00\x00\x00\x00\x00", 9), "EntryModel::setData: "}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Records, EntryModelBadRecordTest,
+                         ::testing::Values(BadRecord{"UnknownCategoryVersion", QByteArray("\x05\x80", 2),
+                                                     "EntryModel::setData: parsing exception: "},
+                                           BadRecord{"UnknownAccountVersion", QByteArray("\x85\x80", 2),
+                                                     "EntryModel::setData: parsing exception: "},
+                                           BadRecord{"CutShort",
+                                                     QByteArray("\x00\x85"
+                                                                "ab",
+                                                                4),
+                                                     "EntryModel::setData: IO exception: "},
+                                           BadRecord{"MalformedLength",
+                                                     QByteArray("\x00\x00\x00\x00\x00\x00\x00\x00\x00", 9),
+                                                     "EntryModel::setData: exception: Length denotation"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(EntryModelTest, InsertsUnnamedEntriesOfTheInsertType)
 {
