@@ -11,16 +11,20 @@ function(casket_library name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
     target_link_libraries(${name} PUBLIC ${ARGN})
+    target_link_libraries(${name} PRIVATE casket_warnings)
 endfunction()
 
-# casket_tests(NAME [DEPS...]): one GoogleTest binary of every *_test.cpp in the calling folder.
+# casket_tests(NAME [DEPS...]): one GoogleTest binary of every .cpp in the calling folder. It depends on
+# casketkeeper, which end-to-end tests run, so that a targeted build never tests a stale executable.
 function(casket_tests name)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         return()
     endif()
     add_executable(${name} ${sources})
-    target_link_libraries(${name} PRIVATE ${ARGN} casket_testing GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARGN} casket_testing casket_warnings GTest::gtest GTest::gmock
+                                          GTest::gtest_main)
+    add_dependencies(${name} casketkeeper)
     target_compile_definitions(${name} PRIVATE CASKET_EXECUTABLE="$<TARGET_FILE:casketkeeper>"
                                                CASKET_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
