@@ -27,6 +27,8 @@ function(casket_tests name)
     add_dependencies(${name} casketkeeper)
     target_compile_definitions(${name} PRIVATE CASKET_EXECUTABLE="$<TARGET_FILE:casketkeeper>"
                                                CASKET_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    # Test names stay as gtest gives them: the cases of a table are named (Testing::caseName), and the
+    # parameter is not appended as bytes.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                          PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ENABLE_ESCAPE_CODES=0")
 endfunction()
