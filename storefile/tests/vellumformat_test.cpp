@@ -266,7 +266,7 @@ TEST_P(FeatureRoundTrip, WritesTheVersionAndFlagsAndLoadsTheSameTree)
     const bool hashed = Io::hasFlag(features, H);
     Testing::TemporaryDirectory directory;
     Io::Vellum store;
-    store.password() = "correct horse";
+    store.setPassword("correct horse");
     store.createRootEntry();
     StoreFixtures::fillSampleTree(*store.rootEntry());
     const auto file = writtenFile(store, features, directory);
@@ -319,7 +319,7 @@ TEST(VellumWrite, EveryEncryptedSaveDrawsAFreshVector)
 {
     Testing::TemporaryDirectory directory;
     Io::Vellum store;
-    store.password() = "pw";
+    store.setPassword("pw");
     store.createRootEntry();
     const auto first = writtenFile(store, E, directory);
     const auto second = writtenFile(store, E, directory);
