@@ -69,6 +69,10 @@ ProcessResult runProcess(const std::string &program, const std::vector<std::stri
     if (input.empty()) {
         ::close(inFd);
         inFd = -1;
+    } else {
+        // A blocking write of more than the pipe holds would wait for the child to read, while the child
+        // waits for us to read the output it has filled its pipe with.
+        ::fcntl(inFd, F_SETFL, ::fcntl(inFd, F_GETFL) | O_NONBLOCK);
     }
     bool outOpen = true, errOpen = true;
     char buffer[4096];
@@ -99,7 +103,8 @@ ProcessResult runProcess(const std::string &program, const std::vector<std::stri
             if (sent > 0) {
                 inputSent += static_cast<std::size_t>(sent);
             }
-            if (sent < 0 || inputSent == input.size()) {
+            const bool retry = sent < 0 && (errno == EAGAIN || errno == EINTR);
+            if ((sent < 0 && !retry) || inputSent == input.size()) {
                 ::close(inFd);
                 inFd = -1;
             }

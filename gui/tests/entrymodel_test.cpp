@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QUndoStack>
 
+#include "testing/casename.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -259,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(Records, EntryModelBadRecordTest,
                                            BadRecord{"MalformedLength",
                                                      QByteArray("\x00\x00\x00\x00\x00\x00\x00\x00\x00", 9),
                                                      "EntryModel::setData: exception: Length denotation"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         Testing::caseName);
 
 TEST_F(EntryModelTest, InsertsUnnamedEntriesOfTheInsertType)
 {
@@ -336,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EntryModelRowsRefusalTest,
                                            RowsRefusal{"NoRows", {"accounts", "Mail"}, 0, 0},
                                            RowsRefusal{"NegativeRow", {"accounts", "Mail"}, -1, 1},
                                            RowsRefusal{"RowPastTheEnd", {"accounts", "Mail"}, 3, 1}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         Testing::caseName);
 
 TEST_F(EntryModelTest, InsertRefusals)
 {
@@ -429,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(Moves, EntryModelMoveTest,
                                            Move{"NoRows", 1, 0, 3, {}}, Move{"NegativeRow", -1, 1, 3, {}},
                                            Move{"PastTheEnd", 4, 2, 0, {}}, Move{"DestinationPastTheEnd", 0, 1, 6, {}},
                                            Move{"NegativeDestination", 1, 1, -1, {}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         Testing::caseName);
 
 TEST_F(EntryModelTest, MovesBetweenCategoriesMakeLabelsUnique)
 {
