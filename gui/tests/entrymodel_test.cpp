@@ -615,6 +615,14 @@ TEST_F(EntryModelTest, PropertiesAndInvokablesThroughTheMetaObject)
     EXPECT_NE(model.qt_metacast("StackSupport"), nullptr);
     EXPECT_EQ(model.qt_metacast("StackSupport"), static_cast<QtGui::StackSupport *>(&model));
     EXPECT_STREQ(model.metaObject()->className(), "QtGui::EntryModel");
+    const auto *const meta = model.metaObject();
+    EXPECT_STREQ(meta->property(meta->indexOfProperty("rootEntry")).typeName(), "Io::NodeEntry*");
+    EXPECT_STREQ(meta->property(meta->indexOfProperty("insertType")).typeName(), "Io::EntryType");
+    EXPECT_GE(meta->indexOfSlot("reset()"), 0);
+    EXPECT_GE(meta->indexOfMethod("entry(QModelIndex)"), 0);
+    EXPECT_GE(meta->indexOfMethod("isNode(QModelIndex)"), 0);
+    EXPECT_GE(meta->indexOfMethod("moveRows(QModelIndex,int,int,QModelIndex,int)"), 0);
+    EXPECT_GE(meta->indexOfMethod("insertRows(int,int)"), 0);
 }
 
 } // namespace

@@ -476,6 +476,11 @@ TEST_F(FieldModelTest, ANewAccountResetsTheTableAndTheSameOneDoesNot)
 TEST_F(FieldModelTest, MetaObjectInterface)
 {
     EXPECT_STREQ(model.metaObject()->className(), "QtGui::FieldModel");
+    const auto *const meta = model.metaObject();
+    EXPECT_STREQ(meta->property(meta->indexOfProperty("accountEntry")).typeName(), "Io::AccountEntry*");
+    EXPECT_STREQ(meta->property(meta->indexOfProperty("passwordVisibility")).typeName(), "QtGui::PasswordVisibility");
+    EXPECT_GE(meta->indexOfSlot("reset()"), 0);
+    EXPECT_GE(meta->indexOfMethod("removeRows(int,int)"), 0);
     EXPECT_EQ(model.qt_metacast("StackSupport"), static_cast<QtGui::StackSupport *>(&model));
     EXPECT_STREQ(QMetaType::fromType<PasswordVisibility>().name(), "QtGui::PasswordVisibility");
     EXPECT_EQ(sizeof(PasswordVisibility), 4u);
