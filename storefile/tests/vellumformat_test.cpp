@@ -164,21 +164,26 @@ TEST(VellumWrite, EmptyAccountsStoreIsTwentyThreeBytes)
               "71 6F 72 76 03 00 00 00 00 00 88 61 63 63 6F 75 6E 74 73 00 00 00 00");
 }
 
-TEST(VellumWrite, CompressionOnlyPrefixesThePlainSizeToTheZlibStream)
+// The stream's bytes are the compressor's choice; what counts is that zlib itself reads them back.
+TEST(VellumWrite, CompressionOnlyPrefixesThePlainSizeToAZlibStream)
 {
     Testing::TemporaryDirectory directory;
     Io::Vellum store;
     store.createRootEntry();
     const auto plain = hexBytes(StoreFixtures::emptyRootRecord);
-    std::string zlibStream(compressBound(plain.size()), '\0');
-    uLongf zlibSize = zlibStream.size();
-    ASSERT_EQ(compress(reinterpret_cast<Bytef *>(zlibStream.data()), &zlibSize,
-                       reinterpret_cast<const Bytef *>(plain.data()), plain.size()),
-              Z_OK);
-    zlibStream.resize(zlibSize);
+    const auto file = writtenFile(store, C, directory);
+    const auto prefix = fixture({StoreFixtures::header, "03 00 00 00 | 20 | 0E 00 00 00 00 00 00 00"});
+    ASSERT_GT(file.size(), prefix.size());
+    EXPECT_EQ(toHex(file.substr(0, prefix.size())), toHex(prefix));
 
-    EXPECT_EQ(toHex(writtenFile(store, C, directory)),
-              toHex(fixture({StoreFixtures::header, "03 00 00 00 | 20 | 0E 00 00 00 00 00 00 00"}) + zlibStream));
+    const auto stream = file.substr(prefix.size());
+    std::string inflated(plain.size() + 16, '\0');
+    uLongf inflatedSize = inflated.size();
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef *>(inflated.data()), &inflatedSize,
+                         reinterpret_cast<const Bytef *>(stream.data()), stream.size()),
+              Z_OK);
+    inflated.resize(inflatedSize);
+    EXPECT_EQ(toHex(inflated), toHex(plain));
 }
 
 TEST(VellumWrite, HeadersRaiseTheVersionAndAreWrittenAsGiven)
