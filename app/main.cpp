@@ -13,6 +13,10 @@
 #include <iostream>
 #include <string>
 
+#ifdef CASKET_WITH_MIMALLOC
+#include <mimalloc.h>
+#endif
+
 namespace {
 
 constexpr const char *projectWebsite = "https://casketkeeper.example.org";
@@ -29,6 +33,19 @@ void fillApplicationDetails()
     details.credits = "";
     details.dependencyVersions = {"Basalt (static): 5.9.0", "Vellum library: 5.0.4"};
 }
+
+#ifdef CASKET_WITH_MIMALLOC
+// The tree of a large store fills tens of megabytes with small blocks; on 2 MiB pages (transparent
+// huge pages, which mimalloc asks the kernel for) that costs a few dozen page faults instead of tens
+// of thousands, a third of the load. mimalloc reads this option once, as it starts up, which happens
+// before the constructors of the libraries run: only the executable's pre-initialisers come earlier.
+void tuneAllocator(int, char **, char **)
+{
+    mi_option_set_enabled(mi_option_large_os_pages, true);
+}
+__attribute__((section(".preinit_array"), used)) void (*const tuneAllocatorEarly)(int, char **,
+                                                                                  char **) = tuneAllocator;
+#endif
 
 } // namespace
 
