@@ -48,7 +48,7 @@ bool storedSizeIsPlausible(std::uint64_t storedSize, std::uint64_t streamSize)
 // Inflates the whole stream at once into `output`, sized to the stored size, the fast way. False on
 // any failure, which the streaming inflate then reports with zlib's own outcome. libdeflate's state
 // holds no plain bytes, only code tables.
-bool inflateWhole(const unsigned char *input, std::size_t inputSize, std::size_t storedSize, SecretBytes &output)
+bool inflateWhole(const unsigned char *input, std::size_t inputSize, std::size_t storedSize, PlainBuffer &output)
 {
     const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(libdeflate_alloc_decompressor());
     if (!decompressor) {
@@ -87,7 +87,7 @@ bool inflateWhole(const unsigned char *input, std::size_t inputSize, std::size_t
 // What zlib's uncompress does into a buffer of `capacity` bytes, with the same results (a full
 // buffer is Z_BUF_ERROR, input that ends while there is room is Z_DATA_ERROR), but the buffer grows
 // only as plain bytes actually come out: a stored size that lies costs no memory.
-std::size_t inflateBounded(const unsigned char *input, std::size_t inputSize, std::size_t capacity, SecretBytes &output)
+std::size_t inflateBounded(const unsigned char *input, std::size_t inputSize, std::size_t capacity, PlainBuffer &output)
 {
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) {
@@ -163,7 +163,7 @@ SecretBytes compressPayload(const char *plain, std::size_t size)
     return result;
 }
 
-SecretBytes decompressPayload(const char *compressed, std::size_t size)
+PlainBuffer decompressPayload(const char *compressed, std::size_t size)
 {
     if (size < sizePrefixLength) {
         throw ParsingException("File is truncated (decompressed size expected).");
@@ -178,7 +178,7 @@ SecretBytes decompressPayload(const char *compressed, std::size_t size)
     if (storedSize > compressedSizeLimit) {
         throw ParsingException("Decompressed size exceeds limit.");
     }
-    SecretBytes result;
+    PlainBuffer result;
     const std::uint64_t streamSize = size - sizePrefixLength;
     const auto *stream = reinterpret_cast<const unsigned char *>(compressed + sizePrefixLength);
     if (storedSizeIsPlausible(storedSize, streamSize) &&

@@ -1,5 +1,7 @@
 #include "storefile/memorystreams.h"
 
+#include <utility>
+
 namespace Io {
 
 SecretOutputBuffer::int_type SecretOutputBuffer::overflow(int_type character)
@@ -21,6 +23,20 @@ MemoryInputBuffer::MemoryInputBuffer(const char *data, std::size_t size)
     // The get area is never written through; streambuf only wants a non-const pointer.
     auto *begin = const_cast<char *>(data);
     setg(begin, begin, begin + size);
+}
+
+void MemoryInputBuffer::onConsumed(std::size_t interval, std::function<void(std::size_t)> consumed)
+{
+    m_consumed = std::move(consumed);
+    m_reportInterval = interval;
+    m_nextReport = m_consumed ? static_cast<std::size_t>(gptr() - eback()) + interval : static_cast<std::size_t>(-1);
+}
+
+void MemoryInputBuffer::reportConsumed()
+{
+    const auto position = static_cast<std::size_t>(gptr() - eback());
+    m_nextReport = position + m_reportInterval;
+    m_consumed(position);
 }
 
 MemoryInputBuffer::pos_type MemoryInputBuffer::seekoff(off_type offset, std::ios_base::seekdir direction,

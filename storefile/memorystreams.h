@@ -3,6 +3,7 @@
 #include "storefile/secretbytes.h"
 
 #include <cstddef>
+#include <functional>
 #include <ios>
 #include <streambuf>
 
@@ -35,11 +36,27 @@ public:
     const char *current() const { return gptr(); }
     std::size_t available() const { return static_cast<std::size_t>(egptr() - gptr()); }
     // Consumes `count` bytes, at most available().
-    void skip(std::size_t count) { setg(eback(), gptr() + count, egptr()); }
+    void skip(std::size_t count)
+    {
+        setg(eback(), gptr() + count, egptr());
+        if (static_cast<std::size_t>(gptr() - eback()) >= m_nextReport) {
+            reportConsumed();
+        }
+    }
+    // Calls `consumed` with the read position each time skipping has moved it `interval` bytes on,
+    // so that the owner of the memory can let go of what lies behind.
+    void onConsumed(std::size_t interval, std::function<void(std::size_t position)> consumed);
 
 protected:
     pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override;
     pos_type seekpos(pos_type position, std::ios_base::openmode which) override;
+
+private:
+    void reportConsumed();
+
+    std::size_t m_nextReport = static_cast<std::size_t>(-1);
+    std::size_t m_reportInterval = 0;
+    std::function<void(std::size_t)> m_consumed;
 };
 
 } // namespace Io

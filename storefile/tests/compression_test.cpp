@@ -19,6 +19,11 @@ std::string asString(const Io::SecretBytes &bytes)
     return std::string(bytes.begin(), bytes.end());
 }
 
+std::string asString(const Io::PlainBuffer &bytes)
+{
+    return std::string(bytes.data(), bytes.size());
+}
+
 // The compressed layer of `plain`, with its size prefix replaced by `storedSize`.
 std::string layerClaiming(const std::string &plain, std::uint64_t storedSize)
 {
