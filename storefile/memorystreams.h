@@ -38,13 +38,15 @@ public:
     // Consumes `count` bytes, at most available().
     void skip(std::size_t count)
     {
-        setg(eback(), gptr() + count, egptr());
+        // Reported before the move: the bytes being skipped are still in the caller's hands.
         if (static_cast<std::size_t>(gptr() - eback()) >= m_nextReport) {
             reportConsumed();
         }
+        setg(eback(), gptr() + count, egptr());
     }
-    // Calls `consumed` with the read position each time skipping has moved it `interval` bytes on,
-    // so that the owner of the memory can let go of what lies behind.
+    // Calls `consumed` with the read position each time reading has moved it `interval` bytes on, so
+    // that the owner of the memory can let go of what lies behind: a reader that takes bytes through
+    // current() and skip() copies them before it takes the next ones.
     void onConsumed(std::size_t interval, std::function<void(std::size_t position)> consumed);
 
 protected:

@@ -3,7 +3,9 @@
 
 #include "storefile/tests/storefixtures.h"
 
+#include "storefile/accountentry.h"
 #include "storefile/cryptoexception.h"
+#include "storefile/nodeentry.h"
 #include "storefile/parsingexception.h"
 #include "storefile/vellum.h"
 #include "support/conversionexception.h"
@@ -318,6 +320,35 @@ INSTANTIATE_TEST_SUITE_P(AllEight, FeatureRoundTrip, testing::Range(0u, 8u),
                              name += Io::hasFlag(flags, H) ? "Hashed" : "";
                              return name.empty() ? std::string("Plain") : name;
                          });
+
+// A payload of several megabytes: the loader hands back the plain bytes behind its reader while it
+// builds the tree, which must not cost a byte of it, compressed or not.
+TEST(VellumLoad, ALargeStoreLoadsTheSameTree)
+{
+    Testing::TemporaryDirectory directory;
+    Io::Vellum store(directory.file("large.cskpr"), "correct horse");
+    store.createRootEntry();
+    for (int category = 0; category != 40; ++category) {
+        auto *node = new Io::NodeEntry("category " + std::to_string(category), store.rootEntry());
+        for (int account = 0; account != 500; ++account) {
+            auto *entry = new Io::AccountEntry("account " + std::to_string(account), node);
+            entry->fields().emplace_back(entry, "user name",
+                                         "someone" + std::to_string(account * 7919) + "@example.com");
+            entry->fields().emplace_back(entry, "password", std::to_string(category * 104729 + account) + "!x#Y%z");
+            entry->fields().back().setType(Io::FieldType::Password);
+            entry->fields().emplace_back(entry, "note", std::string(static_cast<std::size_t>(account % 90), 'n'));
+        }
+    }
+    const auto expected = StoreFixtures::serialized(*store.rootEntry());
+    ASSERT_GT(expected.size(), 2u << 20);
+    for (const auto flags : {E | C | H, E | H, C}) {
+        store.save(flags | VellumSaveFlags::CreateIfMissing);
+        Io::Vellum loaded(store.path(), "correct horse");
+        loaded.load();
+        ASSERT_TRUE(loaded.hasRootEntry());
+        EXPECT_TRUE(StoreFixtures::serialized(*loaded.rootEntry()) == expected) << static_cast<int>(flags);
+    }
+}
 
 TEST(VellumWrite, EveryEncryptedSaveDrawsAFreshVector)
 {
