@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <iostream>
+#include <memory>
 #include <string>
 
 #ifdef CASKET_WITH_MIMALLOC
@@ -80,12 +81,15 @@ int main()
 
     if (interactiveCli.isPresent()) {
         Io::initCrypto();
-        {
-            Cli::InteractiveCli shell;
-            const char *file = fileArgument.isPresent() ? fileArgument.firstValueOrEnvironment() : nullptr;
-            shell.run(file ? file : std::string());
-            Io::cleanCrypto();
-        }
+        auto shell = std::make_unique<Cli::InteractiveCli>();
+        const char *file = fileArgument.isPresent() ? fileArgument.firstValueOrEnvironment() : nullptr;
+        shell->run(file ? file : std::string());
+        shell->wipeSecretsForExit();
+        Io::cleanCrypto();
+        // Freeing a large store's tree block by block costs as much as a third of loading it; the
+        // process's end hands the memory back at once. Only the secrets had to go first.
+        static Cli::InteractiveCli *const keptUntilExit = shell.release();
+        static_cast<void>(keptUntilExit);
         return 0;
     }
 

@@ -1,5 +1,7 @@
 #include "app/cli/interactivecli.h"
 
+#include "app/cli/secrettext.h"
+
 #include "support/console.h"
 #include "support/platform/platform.h"
 
@@ -23,6 +25,12 @@ InteractiveCli::InteractiveCli()
 }
 
 InteractiveCli::~InteractiveCli() = default;
+
+void InteractiveCli::wipeSecretsForExit()
+{
+    wipeText(m_storeFile.password());
+    m_storeFile.close();
+}
 
 void InteractiveCli::run(const std::string &file)
 {
