@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storefile/extendedbytes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -50,9 +52,9 @@ public:
     NodeEntry *parent() const { return m_parent; }
     int index() const { return m_index; }
     // Bytes kept with the record, never interpreted; they only ever come from a file.
-    const std::string &extendedData() const { return m_extendedData; }
-    std::string &extendedData() { return m_extendedData; }
-    void setExtendedData(const std::string &extendedData) { m_extendedData = extendedData; }
+    const std::string &extendedData() const { return m_extendedData.bytes(); }
+    std::string &extendedData() { return m_extendedData.bytes(); }
+    void setExtendedData(const std::string &extendedData) { m_extendedData.assign(extendedData); }
 
     // Moves the entry to row `index` of `parent` (appended when negative or past the end; within the
     // same parent the row counts without the entry). A null parent detaches it and hands ownership to
@@ -83,7 +85,7 @@ private:
     std::string m_label;
     NodeEntry *m_parent = nullptr;
     int m_index = -1;
-    std::string m_extendedData;
+    ExtendedBytes m_extendedData;
 };
 
 } // namespace Io

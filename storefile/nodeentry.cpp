@@ -278,7 +278,7 @@ void NodeEntry::serialize(std::ostream &stream) const
         if (extended) {
             writer.writeUInt16BE(static_cast<std::uint16_t>(node->m_extendedData.size() + 1));
             writer.writeUInt8(node->m_expandedByDefault ? expandedFlag : 0x00);
-            writer.writeString(node->m_extendedData);
+            writer.writeString(node->m_extendedData.bytes());
         }
         writer.writeUInt32BE(static_cast<std::uint32_t>(node->m_children.size()));
     }

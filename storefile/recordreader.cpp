@@ -149,6 +149,14 @@ void RecordReader::readBytes(std::uint64_t count, std::string &target)
     checkStream();
 }
 
+void RecordReader::readBytes(std::uint64_t count, ExtendedBytes &target)
+{
+    if (count == 0 && target.empty()) {
+        return;
+    }
+    readBytes(count, target.bytes());
+}
+
 void RecordReader::checkStream()
 {
     // A stream with exceptions enabled has thrown already.

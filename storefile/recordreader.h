@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storefile/extendedbytes.h"
 #include "support/binaryreader.h"
 
 #include <cstddef>
@@ -30,6 +31,8 @@ public:
     // The same into `target`, whose contents mean nothing once a read failed.
     void readString(std::string &target);
     void readBytes(std::uint64_t count, std::string &target);
+    // Extended data: no bytes leave it without a string of its own.
+    void readBytes(std::uint64_t count, ExtendedBytes &target);
 
 private:
     // Records are read a few bytes at a time, millions of them for a large store: straight from the
