@@ -1,6 +1,8 @@
 #include "storefile/recordreader.h"
 
 #include "storefile/memorystreams.h"
+#include "storefile/parsingexception.h"
+#include "storefile/recordlayout.h"
 
 #include "support/conversionexception.h"
 
@@ -155,6 +157,23 @@ void RecordReader::readBytes(std::uint64_t count, ExtendedBytes &target)
         return;
     }
     readBytes(count, target.bytes());
+}
+
+void RecordReader::declareEntries(std::uint64_t count)
+{
+    // Counts are at most 2^32 each and checked one at a time: the sum cannot overflow.
+    m_declaredEntries += count;
+    if (m_declaredEntries > RecordLayout::maximumEntries) {
+        throw ParsingException(RecordLayout::entryCountMessage);
+    }
+}
+
+void RecordReader::declareFields(std::uint64_t count)
+{
+    m_declaredFields += count;
+    if (m_declaredFields > RecordLayout::maximumFields) {
+        throw ParsingException(RecordLayout::fieldCountMessage);
+    }
 }
 
 void RecordReader::checkStream()

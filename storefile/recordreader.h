@@ -34,6 +34,11 @@ public:
     // Extended data: no bytes leave it without a string of its own.
     void readBytes(std::uint64_t count, ExtendedBytes &target);
 
+    // Adds the entries or fields that a record declares to the totals of this reader's records;
+    // beyond RecordLayout::maximumEntries or maximumFields they fail with Io::ParsingException.
+    void declareEntries(std::uint64_t count);
+    void declareFields(std::uint64_t count);
+
 private:
     // Records are read a few bytes at a time, millions of them for a large store: straight from the
     // stream's buffer, without the stream's per-call sentry.
@@ -50,6 +55,8 @@ private:
     // directly. The stream's state is checked when the reader is made and after every read through
     // the stream; reading from the buffer leaves it alone, except for a short read.
     MemoryInputBuffer *m_memory = nullptr;
+    std::uint64_t m_declaredEntries = 0;
+    std::uint64_t m_declaredFields = 0;
 };
 
 } // namespace Io

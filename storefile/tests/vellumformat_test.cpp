@@ -4,6 +4,7 @@
 #include "storefile/tests/storefixtures.h"
 
 #include "storefile/accountentry.h"
+#include "storefile/compression.h"
 #include "storefile/cryptoexception.h"
 #include "storefile/nodeentry.h"
 #include "storefile/parsingexception.h"
@@ -480,10 +481,55 @@ INSTANTIATE_TEST_SUITE_P(
             "ZlibStreamCutShort",
             fixture({StoreFixtures::header, "03 00 00 00 | 20 | 0E 00 00 00 00 00 00 00 | 78 01 01 0E 00 F1 FF 00"}),
             Failure::Parsing, "Decompressing failed. The input data was corrupted or incomplete."},
+        // The counts a record declares add up, root included: 4,000,000 entries pass, one more fails.
+        FailureCase{"EntryCountAtTheLimit",
+                    fixture({StoreFixtures::header, "03 00 00 00 | 00 | 00 88 61 63 63 6F 75 6E 74 73 | 00 3D 08 FF"}),
+                    Failure::Parsing, "The file seems to be truncated."},
+        FailureCase{"EntryCountBeyondTheLimit",
+                    fixture({StoreFixtures::header, "03 00 00 00 | 00 | 00 88 61 63 63 6F 75 6E 74 73 | 00 3D 09 00"}),
+                    Failure::Parsing, "Entry count exceeds limit."},
+        FailureCase{"EntryCountsOfNestedCategoriesAddUp",
+                    fixture({StoreFixtures::header,
+                             "03 00 00 00 | 00 | 00 88 61 63 63 6F 75 6E 74 73 00 00 00 02 | 00 81 61 00 3D 08 FE"}),
+                    Failure::Parsing, "Entry count exceeds limit."},
+        FailureCase{"FieldCountAtTheLimit",
+                    fixture({StoreFixtures::header,
+                             "03 00 00 00 | 00 | 00 88 61 63 63 6F 75 6E 74 73 00 00 00 01 | 80 81 6D 00 F4 24 00"}),
+                    Failure::Parsing, "The file seems to be truncated."},
+        FailureCase{"FieldCountBeyondTheLimit",
+                    fixture({StoreFixtures::header,
+                             "03 00 00 00 | 00 | 00 88 61 63 63 6F 75 6E 74 73 00 00 00 01 | 80 81 6D 00 F4 24 01"}),
+                    Failure::Parsing, "Field count exceeds limit."},
+        FailureCase{"FieldCountsOfAccountsAddUp",
+                    fixture({StoreFixtures::header, "03 00 00 00 | 00 | 00 88 61 63 63 6F 75 6E 74 73 00 00 00 02 | "
+                                                    "80 81 6D 00 00 00 00 | 80 81 6E 00 F4 24 01"}),
+                    Failure::Parsing, "Field count exceeds limit."},
         FailureCase{"HeaderEndsInsideTheVersion", fixture({StoreFixtures::header, "03 00"}), Failure::Stream, ""},
         FailureCase{"HeaderEndsInsideTheExtendedHeader",
                     fixture({StoreFixtures::header, "04 00 00 00 | 00 | 00 09 61 62"}), Failure::Stream, ""}),
     [](const testing::TestParamInfo<FailureCase> &info) { return info.param.name; });
+
+// 16 million empty accounts compress to a few hundred kilobytes; they must fail on the root's count,
+// not after gigabytes of tree.
+TEST(VellumLoad, AFewKilobytesOfEmptyAccountsFailOnTheirCount)
+{
+    constexpr std::uint32_t accounts = 16'000'000;
+    std::string plain = hexBytes(std::string(StoreFixtures::emptyRootRecord).substr(0, 30) + " 00 F4 24 00");
+    const auto emptyAccount = hexBytes("80 80 00 00 00 00");
+    plain.reserve(plain.size() + accounts * emptyAccount.size());
+    for (std::uint32_t i = 0; i != accounts; ++i) {
+        plain += emptyAccount;
+    }
+    const auto layer = Io::compressPayload(plain.data(), plain.size());
+    ASSERT_LT(layer.size(), 1u << 20);
+    Testing::TemporaryDirectory directory;
+    const auto path = directory.file("hostile.cskpr");
+    Testing::writeFile(path,
+                       fixture({StoreFixtures::header, "03 00 00 00 | 20"}) + std::string(layer.begin(), layer.end()));
+    Io::Vellum store(path, "");
+    expectFailure([&] { store.load(); }, Failure::Parsing, "Entry count exceeds limit.");
+    EXPECT_FALSE(store.hasRootEntry());
+}
 
 TEST(VellumLoad, AWrongPasswordReportsOnlyItsOwnOpenSslErrors)
 {
