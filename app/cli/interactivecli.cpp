@@ -1,7 +1,5 @@
 #include "app/cli/interactivecli.h"
 
-#include "app/cli/secrettext.h"
-
 #include "support/console.h"
 #include "support/platform/platform.h"
 
@@ -9,6 +7,7 @@
 #include <iostream>
 #include <istream>
 #include <ostream>
+#include <string>
 
 namespace Cli {
 
@@ -28,7 +27,7 @@ InteractiveCli::~InteractiveCli() = default;
 
 void InteractiveCli::wipeSecretsForExit()
 {
-    wipeText(m_storeFile.password());
+    m_storeFile.setPassword(std::string());
     m_storeFile.close();
 }
 
