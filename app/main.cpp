@@ -48,6 +48,10 @@ __attribute__((section(".preinit_array"), used)) void (*const tuneAllocatorEarly
                                                                                   char **) = tuneAllocator;
 #endif
 
+// Where the shell stays reachable until the process ends (a leak checker sees it held, not lost);
+// volatile, so the store is not optimised away.
+Cli::InteractiveCli *volatile keptUntilExit = nullptr;
+
 } // namespace
 
 int main()
@@ -88,8 +92,7 @@ int main()
         Io::cleanCrypto();
         // Freeing a large store's tree block by block costs as much as a third of loading it; the
         // process's end hands the memory back at once. Only the secrets had to go first.
-        static Cli::InteractiveCli *const keptUntilExit = shell.release();
-        static_cast<void>(keptUntilExit);
+        keptUntilExit = shell.release();
         return 0;
     }
 
