@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storefile/plainbuffer.h"
 #include "storefile/secretbytes.h"
 
 #include <cstddef>
@@ -24,6 +25,24 @@ protected:
 
 private:
     SecretBytes &m_target;
+};
+
+// An output buffer that writes straight into the pages of a PlainBuffer (which grows by moving its
+// pages, never by copying): serialising a large tree costs neither copies nor a page fault every
+// few kilobytes. The target's size is the bytes written once this buffer is gone.
+class PlainOutputBuffer : public std::streambuf
+{
+public:
+    explicit PlainOutputBuffer(PlainBuffer &target);
+    PlainOutputBuffer(const PlainOutputBuffer &) = delete;
+    PlainOutputBuffer &operator=(const PlainOutputBuffer &) = delete;
+    ~PlainOutputBuffer() override;
+
+protected:
+    int_type overflow(int_type character) override;
+
+private:
+    PlainBuffer &m_target;
 };
 
 // A seekable read-only buffer over memory the caller keeps alive; nothing is copied.

@@ -3,7 +3,6 @@
 #include "support/platform/platform.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include <openssl/crypto.h>
@@ -66,16 +65,10 @@ void PlainBuffer::resize(std::size_t size)
 {
     if (size > m_mapped) {
         const auto mapped = wholePages(std::max(size, m_mapped * 2));
-        auto *data = static_cast<char *>(Basalt::Platform::mapPages(mapped));
-        if (m_size) {
-            std::memcpy(data, m_data, m_size);
-        }
-        const auto kept = m_size;
-        wipeAndUnmap();
-        m_data = data;
+        // Moving the pages leaves no copy of the bytes behind.
+        m_data = static_cast<char *>(m_data ? Basalt::Platform::remapPages(m_data, m_mapped, mapped)
+                                            : Basalt::Platform::mapPages(mapped));
         m_mapped = mapped;
-        m_size = kept;
-        m_touched = kept;
     }
     m_size = size;
     m_touched = std::max(m_touched, size);

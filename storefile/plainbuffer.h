@@ -4,8 +4,8 @@
 
 namespace Io {
 
-// The plain payload of a loaded store: secret bytes in pages of their own, wiped before they go back
-// to the system. A reader that goes through it front to back hands back what it has read
+// The payload of a store being loaded or saved: secret bytes in pages of their own, wiped before
+// they go back to the system. A reader that goes through it front to back hands back what it has read
 // (releaseBefore), so that the payload and the tree built from it are never resident in full at the
 // same time.
 class PlainBuffer
@@ -24,7 +24,7 @@ public:
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
     // Growing shows zeros, or what the buffer held there before it shrank; growing beyond the mapping
-    // moves the bytes to a larger one and wipes the old.
+    // moves its pages to a larger one, without copying them.
     void resize(std::size_t size);
     void clear() { resize(0); }
     // Wipes the whole pages before `offset` and gives them back; they read as zeros afterwards.

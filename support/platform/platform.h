@@ -18,6 +18,9 @@ namespace Basalt::Platform {
 // pages. Throws std::bad_alloc.
 void *mapPages(std::size_t length);
 void unmapPages(void *pages, std::size_t length);
+// Grows a mapping to newLength, moving its pages (not copying them) where it cannot grow in place;
+// gives the new address. Throws std::bad_alloc, leaving the old mapping as it was.
+void *remapPages(void *pages, std::size_t oldLength, std::size_t newLength);
 // Gives the whole pages inside [begin, begin + length) of a mapping back to the system at once;
 // reading them afterwards gives zeros. The caller wipes what they held first.
 void discardPages(void *begin, std::size_t length);

@@ -51,6 +51,18 @@ void unmapPages(void *pages, std::size_t length)
     }
 }
 
+void *remapPages(void *pages, std::size_t oldLength, std::size_t newLength)
+{
+    void *moved = ::mremap(pages, oldLength, newLength, MREMAP_MAYMOVE);
+    if (moved == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    if (newLength >= hugePageHintLength) {
+        ::madvise(moved, newLength, MADV_HUGEPAGE);
+    }
+    return moved;
+}
+
 void discardPages(void *begin, std::size_t length)
 {
     const auto page = pageSize();
