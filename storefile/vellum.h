@@ -24,8 +24,8 @@ public:
     Vellum(const std::string &path, const std::string &password);
     // Copies everything but the file, which stays closed in the copy; the tree is copied deeply.
     Vellum(const Vellum &other);
-    // Takes over the tree and the open file; the source keeps neither.
-    Vellum(Vellum &&other);
+    // Takes over the tree and the open file; the source keeps neither (nor the password).
+    Vellum(Vellum &&other) noexcept;
     Vellum &operator=(const Vellum &) = delete;
     Vellum &operator=(Vellum &&) = delete;
     ~Vellum();
@@ -33,8 +33,11 @@ public:
     const std::string &path() const { return m_path; }
     // Closes the file; a leading "file:" is dropped.
     void setPath(const std::string &path);
+    // Whoever assigns through the mutable form must wipe the old value first; setPassword does both.
     std::string &password() { return m_password; }
     const std::string &password() const { return m_password; }
+    // Wipes the old password (its spare capacity too) and takes the new one, wiping the argument's copy.
+    void setPassword(std::string password);
     std::string &extendedHeader() { return m_extendedHeader; }
     const std::string &extendedHeader() const { return m_extendedHeader; }
     std::string &encryptedExtendedHeader() { return m_encryptedExtendedHeader; }
@@ -59,9 +62,11 @@ public:
     void open(VellumOpenFlags flags = VellumOpenFlags::None);
     // Makes sure the file exists (created 0600) and opens it; its bytes stay until the first save.
     void create();
-    // Replaces the file atomically by the whole store written with flags; the old file survives every
-    // failure. A missing file is created only with VellumSaveFlags::CreateIfMissing. Afterwards the
-    // file is open for reading and writing.
+    // Replaces the file by the whole store written with flags, keeping its mode, owner and group:
+    // atomically where the directory allows, else in place (Basalt::Platform::replaceFile). The old
+    // file survives every failure that comes before an in-place write. A missing file is created only
+    // with VellumSaveFlags::CreateIfMissing. Only a regular file is a store. Afterwards the file is
+    // open for reading and writing.
     void save(VellumSaveFlags flags);
     // Writes the store to the file stream at its current position.
     void write(VellumSaveFlags flags);

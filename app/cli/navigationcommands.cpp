@@ -1,6 +1,7 @@
 #include "app/cli/interactivecli.h"
 
 #include "storefile/accountentry.h"
+#include "storefile/entrywalk.h"
 #include "storefile/nodeentry.h"
 #include "support/strings.h"
 
@@ -9,7 +10,6 @@
 #include <ostream>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace Cli {
 
@@ -24,17 +24,18 @@ Io::Entry *InteractiveCli::resolveEntryPath(const std::string &path)
         }
         if (part == "..") {
             if (!entry->parent()) {
-                output() << "can not resolve path; entry \"" << entry->label() << "\" is root" << std::endl;
+                output() << "can not resolve path; entry \"" << shown(entry->label()) << "\" is root" << std::endl;
                 return nullptr;
             }
             entry = entry->parent();
             continue;
         }
-        if (entry->type() != Io::EntryType::Node) {
-            output() << "can not resolve path; entry \"" << entry->label() << "\" is not a node entry" << std::endl;
+        auto *node = Io::asNode(entry);
+        if (!node) {
+            output() << "can not resolve path; entry \"" << shown(entry->label()) << "\" is not a node entry" << std::endl;
             return nullptr;
         }
-        const auto &children = static_cast<Io::NodeEntry *>(entry)->children();
+        const auto &children = node->children();
         Io::Entry *child = nullptr;
         for (auto *candidate : children) {
             if (candidate->label() == part) {
@@ -43,8 +44,8 @@ Io::Entry *InteractiveCli::resolveEntryPath(const std::string &path)
             }
         }
         if (!child) {
-            output() << "can not resolve path; entry \"" << entry->label() << "\" has no child \"" << part << '"'
-                     << std::endl;
+            output() << "can not resolve path; entry \"" << shown(entry->label()) << "\" has no child \"" << shown(part)
+                     << '"' << std::endl;
             return nullptr;
         }
         entry = child;
@@ -61,7 +62,7 @@ void InteractiveCli::printWorkingPath()
     auto labels = m_currentEntry->labelPath();
     const auto rootLabel = std::move(labels.front());
     labels.pop_front();
-    output() << rootLabel << ": /" << Basalt::joinTexts(labels, "/") << std::endl;
+    output() << shown(rootLabel) << ": /" << shown(Basalt::joinTexts(labels, "/")) << std::endl;
 }
 
 void InteractiveCli::changeWorkingEntry(const std::string &path)
@@ -72,7 +73,7 @@ void InteractiveCli::changeWorkingEntry(const std::string &path)
     }
     if (auto *entry = resolveEntryPath(path)) {
         m_currentEntry = entry;
-        output() << "changed to \"" << entry->label() << '"' << std::endl;
+        output() << "changed to \"" << shown(entry->label()) << '"' << std::endl;
     }
 }
 
@@ -83,15 +84,15 @@ void InteractiveCli::listWorkingEntry()
         return;
     }
     auto &out = output();
-    if (m_currentEntry->type() == Io::EntryType::Node) {
+    if (const auto *node = Io::asNode(m_currentEntry)) {
         out << "entries:";
-        for (const auto *child : static_cast<const Io::NodeEntry *>(m_currentEntry)->children()) {
-            out << '\n' << child->label();
+        for (const auto *child : node->children()) {
+            out << '\n' << shown(child->label());
         }
     } else {
         out << "fields:";
-        for (const auto &field : static_cast<const Io::AccountEntry *>(m_currentEntry)->fields()) {
-            out << '\n' << field.name();
+        for (const auto &field : Io::asAccount(m_currentEntry)->fields()) {
+            out << '\n' << shown(field.name());
         }
     }
     out << std::endl;
@@ -103,25 +104,10 @@ void InteractiveCli::tree()
         output() << "can not print tree; no file open" << std::endl;
         return;
     }
-    // Depth-first without recursion: a store may nest categories deeply.
-    struct Pending
-    {
-        const Io::Entry *entry;
-        std::size_t depth;
-    };
-    std::vector<Pending> pending{{m_currentEntry, 0}};
     auto &out = output();
-    while (!pending.empty()) {
-        const auto [entry, depth] = pending.back();
-        pending.pop_back();
-        out << std::string(depth * 2, ' ') << entry->label() << '\n';
-        if (entry->type() == Io::EntryType::Node) {
-            const auto &children = static_cast<const Io::NodeEntry *>(entry)->children();
-            for (auto child = children.rbegin(); child != children.rend(); ++child) {
-                pending.push_back({*child, depth + 1});
-            }
-        }
-    }
+    Io::walkPreOrder(std::as_const(*m_currentEntry), [&](const Io::Entry &entry, std::size_t depth) {
+        out << std::string(depth * 2, ' ') << shown(entry.label()) << '\n';
+    });
     out.flush();
 }
 

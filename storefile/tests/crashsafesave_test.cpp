@@ -1,12 +1,15 @@
 // Saving must never cost the user the store: a save killed at any moment leaves the old or the new
-// store, a full disk or a read-only directory leaves the old one and says why, and whatever a killed
-// save leaves behind does not get in the way of the next open or save.
+// store, a full disk leaves the old one and says why, whatever a killed save leaves behind does not
+// get in the way of the next open or save, and where no temporary file can replace the store (a
+// read-only directory, a bind-mounted file) the store is written in place.
 
 #include "storefile/accountentry.h"
 #include "storefile/field.h"
 #include "storefile/nodeentry.h"
 #include "storefile/vellum.h"
 #include "support/platform/platform.h"
+#include "testing/casename.h"
+#include "testing/childprocess.h"
 #include "testing/temporarydirectory.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +30,9 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -57,8 +63,6 @@ constexpr const char *password = "crash test";
 // few seconds (the sanitizers slow the save down).
 constexpr int largeStoreAccounts = underSanitizers ? 1500 : 4000;
 constexpr int killCount = 200;
-// The user and group a test that runs as root drops to, so that permissions bind.
-constexpr uid_t nobody = 65534;
 
 // Accounts of four fields; the generation tells the old store's values from the new one's.
 void fillStore(Io::NodeEntry &root, int accounts, const std::string &generation)
@@ -107,6 +111,18 @@ std::set<std::string> temporaryFiles(const std::string &path)
         }
     }
     return names;
+}
+
+// Whether files in directory can be made without a name (O_TMPFILE: ext4, xfs, btrfs, tmpfs), so
+// that a killed save leaves nothing behind.
+bool supportsUnnamedFiles(const fs::path &directory)
+{
+    const int file = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (file < 0) {
+        return false;
+    }
+    ::close(file);
+    return true;
 }
 
 std::vector<std::string> directoryEntries(const fs::path &directory)
@@ -267,6 +283,7 @@ TEST(CrashSafeSave, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewStore)
     Testing::TemporaryDirectory directory;
     const auto path = directory.file("store.cskpr");
     OldAndNewStore stores(path);
+    const bool unnamed = supportsUnnamedFiles(directory.path());
 
     const auto timeline = timeSaves(stores, path);
     // Half of the kills anywhere from before the first byte to after the rename, half while the
@@ -313,70 +330,41 @@ TEST(CrashSafeSave, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewStore)
 
         if (isNew) {
             stores.oldStore.save(frontEndFlags);
-            EXPECT_EQ(temporaryFiles(path), leftovers) << "kill " << kill << ": the reset left a temporary file";
+            // A save made with an unnamed file takes the place of what a killed one left.
+            EXPECT_EQ(temporaryFiles(path), unnamed ? std::set<std::string>{} : leftovers)
+                << "kill " << kill << ": the reset left a temporary file";
+            leftovers = temporaryFiles(path);
         }
+    }
+    if (unnamed) {
+        // Not one file per crash: at most the one a save killed between naming and renaming left.
+        EXPECT_LE(leftovers.size(), 1u);
     }
 
     // One more save and open among all the leftovers.
     stores.newStore.save(frontEndFlags);
     EXPECT_EQ(loadedContents(path), stores.newContents);
-    EXPECT_EQ(temporaryFiles(path), leftovers);
+    EXPECT_EQ(temporaryFiles(path), unnamed ? std::set<std::string>{} : leftovers);
 
     std::cout << "[          ] " << killCount << " kills over a save of " << timeline.done.count()
               << " us (writing from " << timeline.writingStarts.count() << " us): " << oldSeen
               << " left the old store, " << newSeen << " the new one (" << finished << " saves had finished), "
-              << leftovers.size() << " left a temporary file\n";
+              << leftovers.size() << " temporary files left" << (unnamed ? " (unnamed temporary files)" : "") << "\n";
 }
 
-// What a save that must fail did in a child process set up by setUp: its exit code (0 a stream
-// failure carrying expectedError, 1 no failure, 2 another error code, 97 the set-up failed, 98 another
-// exception, 128 + a signal) and the failure's message, passed back through a pipe because the child
-// may not be able to write a file.
-struct FailedSave
+// A save that must fail, for a child process: its exit code is 0 for a stream failure carrying
+// expectedError, 1 for no failure, 2 for another error code, and the failure's message comes back.
+Testing::ChildBody failingSave(Io::Vellum &store, int expectedError)
 {
-    int exitCode = -1;
-    std::string message;
-};
-
-FailedSave saveInChild(Io::Vellum &store, int expectedError, const std::function<bool()> &setUp)
-{
-    FailedSave result;
-    int messagePipe[2];
-    if (::pipe(messagePipe) != 0) {
-        return result;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(messagePipe[0]);
-        int code = 97;
-        std::string message;
-        if (setUp()) {
-            try {
-                store.save(frontEndFlags);
-                code = 1;
-            } catch (const std::ios_base::failure &failure) {
-                message = failure.what();
-                code = failure.code().value() == expectedError ? 0 : 2;
-            } catch (const std::exception &error) {
-                message = error.what();
-                code = 98;
-            }
+    return [&store, expectedError](std::string &message) {
+        try {
+            store.save(frontEndFlags);
+        } catch (const std::ios_base::failure &failure) {
+            message = failure.what();
+            return failure.code().value() == expectedError ? 0 : 2;
         }
-        // Short enough for the pipe's buffer; the parent reads once the child is gone.
-        const auto written = ::write(messagePipe[1], message.data(), message.size());
-        ::_exit(written == static_cast<ssize_t>(message.size()) ? code : 96);
-    }
-    ::close(messagePipe[1]);
-    int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child) {
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    char buffer[4096];
-    for (ssize_t count; (count = ::read(messagePipe[0], buffer, sizeof buffer)) > 0;) {
-        result.message.append(buffer, static_cast<std::size_t>(count));
-    }
-    ::close(messagePipe[0]);
-    return result;
+        return 1;
+    };
 }
 
 struct FullDiskCase
@@ -403,13 +391,9 @@ TEST_P(CrashSafeSaveFullDisk, KeepsTheOldStoreAndSaysTheFileIsTooLarge)
     const auto newSize = fs::file_size(probe.path());
     probe.clear();
     fs::remove(directory.file("probe.cskpr"));
-    const auto limit = static_cast<rlim_t>(static_cast<double>(newSize) * GetParam().filledAt);
+    const auto limit = static_cast<std::uint64_t>(static_cast<double>(newSize) * GetParam().filledAt);
 
-    const auto failed = saveInChild(stores.newStore, EFBIG, [limit] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit fileSize{limit, limit};
-        return ::setrlimit(RLIMIT_FSIZE, &fileSize) == 0;
-    });
+    const auto failed = Testing::runWithFileSizeLimit(limit, failingSave(stores.newStore, EFBIG));
 
     ASSERT_EQ(failed.exitCode, 0) << failed.message;
     EXPECT_NE(failed.message.find(std::strerror(EFBIG)), std::string::npos) << failed.message;
@@ -425,9 +409,26 @@ TEST_P(CrashSafeSaveFullDisk, KeepsTheOldStoreAndSaysTheFileIsTooLarge)
 INSTANTIATE_TEST_SUITE_P(Limits, CrashSafeSaveFullDisk,
                          testing::Values(FullDiskCase{"NoRoomAtAll", 0.0}, FullDiskCase{"RoomForAFewBytes", 0.0001},
                                          FullDiskCase{"FullHalfWay", 0.5}, FullDiskCase{"OneBlockShort", 0.999}),
-                         [](const testing::TestParamInfo<FullDiskCase> &info) { return std::string(info.param.name); });
+                         Testing::caseName);
 
-TEST(CrashSafeSave, AReadOnlyDirectoryKeepsTheOldStoreAndSaysPermissionDenied)
+// A directory the saver may not write to, holding a store the saver may write: the temporary file
+// can not be made there, so the save writes in place.
+struct ReadOnlyDirectoryCase
+{
+    const char *name;
+    fs::perms storeMode;
+    bool saves;
+};
+
+void PrintTo(const ReadOnlyDirectoryCase &testCase, std::ostream *out)
+{
+    *out << testCase.name;
+}
+
+class CrashSafeSaveReadOnlyDirectory : public testing::TestWithParam<ReadOnlyDirectoryCase>
+{};
+
+TEST_P(CrashSafeSaveReadOnlyDirectory, WritesAWritableStoreInPlaceAndKeepsAReadOnlyOne)
 {
     Testing::TemporaryDirectory directory;
     const fs::path storeDirectory = directory.path() / "stores";
@@ -435,25 +436,73 @@ TEST(CrashSafeSave, AReadOnlyDirectoryKeepsTheOldStoreAndSaysPermissionDenied)
     const auto path = (storeDirectory / "store.cskpr").string();
     OldAndNewStore stores(path);
     const auto before = Testing::readFile(path);
+    fs::permissions(path, GetParam().storeMode);
     fs::permissions(directory.path(), fs::perms::owner_all | fs::perms::others_exec);
     fs::permissions(storeDirectory,
                     fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
-    // The store itself stays writable for whoever saves: only the directory refuses.
+    // Only the directory refuses; whether the store may be written is its mode's say.
     if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(path.c_str(), nobody, nobody), 0);
+        ASSERT_EQ(::chown(path.c_str(), Testing::nobodyId, Testing::nobodyId), 0);
     }
 
-    const auto failed = saveInChild(stores.newStore, EACCES, [] {
-        // Root writes into any directory; the save runs as nobody then.
-        return ::geteuid() != 0 || (::setgid(nobody) == 0 && ::setuid(nobody) == 0);
-    });
+    // Root writes into any directory; the save runs as nobody then.
+    const auto saved = Testing::runAsNobody(failingSave(stores.newStore, EACCES));
     fs::permissions(storeDirectory, fs::perms::owner_all);
 
-    ASSERT_EQ(failed.exitCode, 0) << failed.message;
-    EXPECT_NE(failed.message.find(std::strerror(EACCES)), std::string::npos) << failed.message;
-    EXPECT_EQ(Testing::readFile(path), before);
     EXPECT_EQ(directoryEntries(storeDirectory), std::vector<std::string>{"store.cskpr"});
-    EXPECT_EQ(loadedContents(path), stores.oldContents);
+    EXPECT_EQ(fs::status(path).permissions(), GetParam().storeMode);
+    if (GetParam().saves) {
+        ASSERT_EQ(saved.exitCode, 1) << "0: refused, other: failed: " << saved.message;
+        EXPECT_EQ(loadedContents(path), stores.newContents);
+    } else {
+        ASSERT_EQ(saved.exitCode, 0) << saved.message;
+        EXPECT_EQ(saved.message, "_wopen failed: " + std::string(std::strerror(EACCES)));
+        EXPECT_EQ(Testing::readFile(path), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoreModes, CrashSafeSaveReadOnlyDirectory,
+    testing::Values(ReadOnlyDirectoryCase{"WritableStore", fs::perms::owner_read | fs::perms::owner_write, true},
+                    ReadOnlyDirectoryCase{"ReadOnlyStore", fs::perms::owner_read, false}),
+    [](const testing::TestParamInfo<ReadOnlyDirectoryCase> &info) { return std::string(info.param.name); });
+
+// A store bind-mounted onto another name (as containers get single files) can not be renamed over:
+// the save writes it in place, cut to the new, shorter length.
+TEST(CrashSafeSave, ABindMountedStoreIsWrittenInPlace)
+{
+    Testing::TemporaryDirectory directory;
+    const auto source = directory.file("source.cskpr");
+    const fs::path mountDirectory = directory.path() / "mounted";
+    fs::create_directory(mountDirectory);
+    const auto path = (mountDirectory / "store.cskpr").string();
+    Testing::writeFile(path, "");
+    {
+        Io::Vellum old(source, password);
+        old.createRootEntry();
+        fillStore(*old.rootEntry(), 200, "old");
+        old.save(frontEndFlags | VellumSaveFlags::CreateIfMissing);
+    }
+    const auto oldSize = fs::file_size(source);
+    Io::Vellum smaller(path, password);
+    smaller.createRootEntry();
+    fillStore(*smaller.rootEntry(), 20, "new");
+
+    const auto saved = Testing::runInChild(failingSave(smaller, 0), [&] {
+        // A mount namespace of the child's own: the bind mount goes with it.
+        return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               ::mount(source.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    });
+    if (saved.exitCode == Testing::childSetUpFailed) {
+        GTEST_SKIP() << "no right to bind-mount here";
+    }
+
+    ASSERT_EQ(saved.exitCode, 1) << "0 or 2: refused: " << saved.message;
+    EXPECT_EQ(loadedContents(source), serialized(smaller));
+    EXPECT_LT(fs::file_size(source), oldSize);
+    EXPECT_EQ(fs::status(source).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(directoryEntries(mountDirectory), std::vector<std::string>{"store.cskpr"});
+    EXPECT_EQ(Testing::readFile(path), "");
 }
 
 } // namespace

@@ -1,12 +1,23 @@
 // The names of open and save flags.
 
 #include "storefile/vellumflags.h"
+#include "testing/casename.h"
 
 #include <gtest/gtest.h>
+
+#include <type_traits>
 
 namespace {
 
 using Io::VellumSaveFlags;
+
+// Every operator gives the flag set; hasFlag asks for a bit.
+static_assert(std::is_same_v<decltype(VellumSaveFlags::Encryption & VellumSaveFlags::Compression), VellumSaveFlags>);
+static_assert(Io::hasFlag(VellumSaveFlags::Encryption | VellumSaveFlags::Compression, VellumSaveFlags::Compression));
+static_assert(!Io::hasFlag(VellumSaveFlags::Encryption, VellumSaveFlags::Compression));
+static_assert((~VellumSaveFlags::Encryption & (VellumSaveFlags::Encryption | VellumSaveFlags::PasswordHashing)) ==
+              VellumSaveFlags::PasswordHashing);
+static_assert(Io::hasFlag(Io::VellumOpenFlags::ReadOnly, Io::VellumOpenFlags::ReadOnly));
 
 struct NameCase
 {
@@ -34,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "encryption, password hashing"},
         NameCase{"All", VellumSaveFlags::Compression | VellumSaveFlags::PasswordHashing | VellumSaveFlags::Encryption,
                  "encryption, compression, password hashing"}),
-    [](const testing::TestParamInfo<NameCase> &info) { return info.param.name; });
+    Testing::caseName);
 
 TEST(OpenFlagNames, ReadOnlyOrNone)
 {
