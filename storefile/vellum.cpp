@@ -68,12 +68,23 @@ Vellum::Vellum(Vellum &&other) noexcept
     wipeSecret(other.m_password);
 }
 
-void Vellum::setPassword(std::string password)
+void Vellum::setPassword(std::string &&password)
 {
+    if (&password == &m_password) {
+        return;
+    }
+    setPassword(std::as_const(password));
+    wipeSecret(password);
+}
+
+void Vellum::setPassword(const std::string &password)
+{
+    if (&password == &m_password) {
+        return;
+    }
     wipeSecret(m_password);
     // Into the wiped buffer when it is large enough, so no second copy of the new value is made.
     m_password.assign(password);
-    wipeSecret(password);
 }
 
 Vellum::~Vellum()

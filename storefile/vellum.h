@@ -36,8 +36,10 @@ public:
     // Whoever assigns through the mutable form must wipe the old value first; setPassword does both.
     std::string &password() { return m_password; }
     const std::string &password() const { return m_password; }
-    // Wipes the old password (its spare capacity too) and takes the new one, wiping the argument's copy.
-    void setPassword(std::string password);
+    // Wipes the old password (its spare capacity too) and takes the new one. A string handed over as an
+    // rvalue is wiped as well: a short one moved out would still hold its bytes in its own buffer.
+    void setPassword(std::string &&password);
+    void setPassword(const std::string &password);
     std::string &extendedHeader() { return m_extendedHeader; }
     const std::string &extendedHeader() const { return m_extendedHeader; }
     std::string &encryptedExtendedHeader() { return m_encryptedExtendedHeader; }

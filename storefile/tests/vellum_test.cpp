@@ -506,6 +506,38 @@ TEST(Vellum, SetPasswordWipesTheOldValueBehindTheNewOne)
     EXPECT_EQ(store.password(), "");
 }
 
+// A passphrase handed over with std::move: the caller's string must not keep its bytes either (a
+// short one is copied out of the string's own buffer, which then still holds it).
+struct HandedPasswordCase
+{
+    const char *name;
+    std::string password;
+};
+
+void PrintTo(const HandedPasswordCase &testCase, std::ostream *out)
+{
+    *out << testCase.name;
+}
+
+class SetPasswordFromMovedString : public testing::TestWithParam<HandedPasswordCase>
+{};
+
+TEST_P(SetPasswordFromMovedString, LeavesNoByteInTheCallersString)
+{
+    Io::Vellum store;
+    std::string handed = GetParam().password;
+    store.setPassword(std::move(handed));
+    EXPECT_EQ(store.password(), GetParam().password);
+    // NOLINTNEXTLINE(bugprone-use-after-move): the moved-from buffer is what is checked
+    const std::string_view buffer(handed.data(), handed.capacity());
+    EXPECT_EQ(buffer.find_first_not_of('\0'), std::string_view::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vellum, SetPasswordFromMovedString,
+                         testing::Values(HandedPasswordCase{"Short", "pin 1234"},
+                                         HandedPasswordCase{"Long", "a passphrase longer than any short string"}),
+                         Testing::caseName);
+
 // A growing vector of stores moves them instead of copying trees and closing files.
 static_assert(std::is_nothrow_move_constructible_v<Io::Vellum>);
 
