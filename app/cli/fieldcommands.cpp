@@ -49,8 +49,11 @@ void InteractiveCli::readField(const std::string &name)
     bool found = false;
     for (const auto &field : account->fields()) {
         if (field.name() == name) {
-            // Password values too: reading a field is how the shell shows a secret.
-            output() << shown(field.value()) << std::endl;
+            // Password values too: reading a field is how the shell shows a secret. The shown copy
+            // is wiped like every other copy of a value.
+            std::string value = shown(field.value());
+            output() << value << std::endl;
+            wipeText(value);
             found = true;
         }
     }
