@@ -478,7 +478,10 @@ TEST_F(EntryModelTest, RefusalsThroughTheUndoStackAreFailedCommandsThatUndoNothi
     EXPECT_FALSE(stacked.setData(work, true, QtGui::DefaultExpandedRole));
     EXPECT_FALSE(stacked.setData(rootIndex, stacked.data(work, QtGui::SerializedRole), QtGui::SerializedRole));
     EXPECT_FALSE(stacked.setData(work, QStringLiteral("x"), Qt::ToolTipRole));
-    EXPECT_EQ(stack.count(), 7);
+    // Only column 0 holds the label, with a stack as without one.
+    EXPECT_FALSE(stacked.setData(work.siblingAtColumn(1), QStringLiteral("x"), Qt::DisplayRole));
+    EXPECT_FALSE(stacked.setData(work.siblingAtColumn(1), QStringLiteral("x"), Qt::EditRole));
+    EXPECT_EQ(stack.count(), 9);
     EXPECT_EQ(serializedBytes(*root), before);
     while (stack.canUndo()) {
         stack.undo();
