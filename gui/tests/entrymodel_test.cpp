@@ -554,6 +554,22 @@ TEST_F(EntryModelTest, DroppingMovesTheDraggedEntries)
     EXPECT_EQ(childLabels(node({"accounts", "Mail"})), (Labels{"Old", "Provider", "Work"}));
 }
 
+TEST_F(EntryModelTest, DroppingKeepsViewsRightWhenAnEarlierMoveShiftsTheDestination)
+{
+    GuiTesting::ModelTester tester(&model);
+    auto *const mail = entry({"accounts", "Mail"});
+    const QPersistentModelIndex mailIndex(indexOf({"accounts", "Mail"}));
+    const QPersistentModelIndex mailboxIndex(indexOf({"accounts", "Bank", "Mailbox"}));
+    std::unique_ptr<QMimeData> data(
+        model.mimeData({indexOf({"accounts", "Mail"}), indexOf({"accounts", "Bank", "Mailbox"})}));
+    // Moving Mail into Bank makes Bank the root's first row, after the drop's parent index was made.
+    EXPECT_FALSE(model.dropMimeData(data.get(), Qt::MoveAction, 0, 0, indexOf({"accounts", "Bank"})));
+    EXPECT_EQ(childLabels(node({"accounts", "Bank"})), (Labels{"Mailbox", "Mail"}));
+    EXPECT_EQ(model.entry(mailIndex), mail);
+    EXPECT_EQ(mailIndex.row(), 1);
+    EXPECT_EQ(mailboxIndex.row(), 0);
+}
+
 TEST_F(EntryModelTest, DropsThatMoveNothing)
 {
     const auto before = serializedBytes(*root);
