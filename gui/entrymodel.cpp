@@ -295,13 +295,15 @@ bool EntryModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int 
     }
     const auto rows = rowCount(parent);
     const auto destinationRow = row >= 0 && row <= rows ? row : rows;
+    auto *const destination = this->entry(parent);
     for (auto path : readEntryPathList(data->data(format))) {
         auto *const entry = m_rootEntry->entryByPath(path, true);
         if (!entry || entry == m_rootEntry) {
             continue;
         }
-        // A refused move (a category dropped into itself) is passed over.
-        moveRows(index(entry->parent()), entry->index(), 1, parent, destinationRow);
+        // A refused move (a category dropped into itself) is passed over. The destination's index is
+        // made anew for each move: an earlier one may have moved the destination's row.
+        moveRows(index(entry->parent()), entry->index(), 1, destination ? index(destination) : parent, destinationRow);
     }
     // The moves are made; true would let a view in internal-move mode remove the dragged rows again.
     return false;

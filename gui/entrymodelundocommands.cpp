@@ -44,6 +44,7 @@ EntryModelSetValueCommand::EntryModelSetValueCommand(EntryModel *model, const QM
     , m_newValue(value)
     , m_oldValue(model->data(index, role))
     , m_role(role)
+    , m_column(index.column())
 {
     setText(setValueText(*model, index, m_oldValue, m_newValue, role));
     setNoop(m_oldValue == m_newValue);
@@ -67,7 +68,7 @@ bool EntryModelSetValueCommand::setValue(const QVariant &value)
     }
     auto *const parent = entry->parent();
     const auto row = entry->index();
-    const auto result = m_model->setData(m_model->index(entry), value, m_role);
+    const auto result = m_model->setData(m_model->index(entry).siblingAtColumn(m_column), value, m_role);
     // The entry now at that place: the same one renamed, or the one that replaced it.
     const auto *const current = parent ? parent->children()[static_cast<std::size_t>(row)] : m_model->rootEntry();
     m_path = current->labelPath();

@@ -30,6 +30,8 @@ private:
     QVariant m_newValue;
     QVariant m_oldValue;
     int m_role;
+    // Kept so that a column the model refuses stays refused when the command acts.
+    int m_column;
 };
 
 // The common part of inserting and removing rows. Entries out of the tree belong to the command.

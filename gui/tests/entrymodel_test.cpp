@@ -478,7 +478,10 @@ TEST_F(EntryModelTest, RefusalsThroughTheUndoStackAreFailedCommandsThatUndoNothi
     EXPECT_FALSE(stacked.setData(work, true, QtGui::DefaultExpandedRole));
     EXPECT_FALSE(stacked.setData(rootIndex, stacked.data(work, QtGui::SerializedRole), QtGui::SerializedRole));
     EXPECT_FALSE(stacked.setData(work, QStringLiteral("x"), Qt::ToolTipRole));
-    EXPECT_EQ(stack.count(), 7);
+    // Only column 0 holds the label, with a stack as without one.
+    EXPECT_FALSE(stacked.setData(work.siblingAtColumn(1), QStringLiteral("x"), Qt::DisplayRole));
+    EXPECT_FALSE(stacked.setData(work.siblingAtColumn(1), QStringLiteral("x"), Qt::EditRole));
+    EXPECT_EQ(stack.count(), 9);
     EXPECT_EQ(serializedBytes(*root), before);
     while (stack.canUndo()) {
         stack.undo();
@@ -549,6 +552,22 @@ TEST_F(EntryModelTest, DroppingMovesTheDraggedEntries)
     data.reset(model.mimeData({indexOf({"accounts", "Bank", "Provider"}), indexOf({"accounts", "Bank", "Old"})}));
     EXPECT_FALSE(model.dropMimeData(data.get(), Qt::MoveAction, 0, 0, indexOf({"accounts", "Mail"})));
     EXPECT_EQ(childLabels(node({"accounts", "Mail"})), (Labels{"Old", "Provider", "Work"}));
+}
+
+TEST_F(EntryModelTest, DroppingKeepsViewsRightWhenAnEarlierMoveShiftsTheDestination)
+{
+    GuiTesting::ModelTester tester(&model);
+    auto *const mail = entry({"accounts", "Mail"});
+    const QPersistentModelIndex mailIndex(indexOf({"accounts", "Mail"}));
+    const QPersistentModelIndex mailboxIndex(indexOf({"accounts", "Bank", "Mailbox"}));
+    std::unique_ptr<QMimeData> data(
+        model.mimeData({indexOf({"accounts", "Mail"}), indexOf({"accounts", "Bank", "Mailbox"})}));
+    // Moving Mail into Bank makes Bank the root's first row, after the drop's parent index was made.
+    EXPECT_FALSE(model.dropMimeData(data.get(), Qt::MoveAction, 0, 0, indexOf({"accounts", "Bank"})));
+    EXPECT_EQ(childLabels(node({"accounts", "Bank"})), (Labels{"Mailbox", "Mail"}));
+    EXPECT_EQ(model.entry(mailIndex), mail);
+    EXPECT_EQ(mailIndex.row(), 1);
+    EXPECT_EQ(mailboxIndex.row(), 0);
 }
 
 TEST_F(EntryModelTest, DropsThatMoveNothing)
