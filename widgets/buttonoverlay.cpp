@@ -279,6 +279,9 @@ void ButtonOverlay::fitButtonLayoutMargins(const QRect &editFieldRect, int frame
     m_layout->setContentsMargins(margins.left() + frameWidth + padding, margins.top() + frameWidth,
                                  margins.right() + frameWidth + padding + (m_widget->width() - editFieldRect.width()),
                                  margins.bottom() + frameWidth);
+    // The line edit of a combo box or spin box fills the edit field; a line edit is the widget itself.
+    m_textLineEditGap =
+        m_textLineEdit == m_widget ? 0 : m_widget->width() - (editFieldRect.x() + editFieldRect.width());
     updateTextMargins();
 }
 
@@ -306,10 +309,10 @@ void ButtonOverlay::updateTextMargins()
             buttonsWidth += item->sizeHint().width() + spacing;
         }
     }
-    // Where the first button begins, in the line edit's coordinates, against where its text area ends.
-    // Both move with the widget's width, so the margin holds when it is resized.
-    const QPoint buttonsLeft = m_textLineEdit->mapFrom(
-        m_widget, QPoint(m_widget->width() - m_layout->contentsMargins().right() - buttonsWidth, 0));
+    // How far the buttons reach into the line edit from its right end, from widths alone: the line edit
+    // of a combo box or spin box gets its place only when its widget is next laid out, so its geometry
+    // may still be that of another width. The margin so holds at any width.
+    const int reach = m_layout->contentsMargins().right() + buttonsWidth - m_textLineEditGap;
     QStyleOptionFrame option;
     option.initFrom(m_textLineEdit);
     option.lineWidth = m_textLineEdit->hasFrame()
@@ -317,7 +320,8 @@ void ButtonOverlay::updateTextMargins()
                            : 0;
     const QRect contents =
         m_textLineEdit->style()->subElementRect(QStyle::SE_LineEditContents, &option, m_textLineEdit);
-    const int right = buttonsWidth ? std::max(0, contents.right() + 1 - buttonsLeft.x()) : 0;
+    const int border = m_textLineEdit->width() - (contents.right() + 1);
+    const int right = buttonsWidth ? std::max(0, reach - border) : 0;
     QMargins textMargins = m_textLineEdit->textMargins();
     textMargins.setRight(right);
     m_textLineEdit->setTextMargins(textMargins);

@@ -77,6 +77,7 @@ private:
     IconButton *m_clearButton = nullptr;
     QObject *m_info = nullptr; // the info QAction in line-edit mode, the info IconButton in layout mode
     QLineEdit *m_textLineEdit; // whose text margins make room for the buttons; null for other widgets
+    int m_textLineEditGap = 0; // from its right end to the widget's: a combo box's arrow, spin box buttons
 };
 
 } // namespace Feldspar

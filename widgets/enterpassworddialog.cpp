@@ -44,7 +44,7 @@ EnterPasswordDialog::EnterPasswordDialog(QWidget *parent)
     m_ui->userNameLineEdit->installEventFilter(this);
     m_ui->password1LineEdit->installEventFilter(this);
     m_ui->password2LineEdit->installEventFilter(this);
-    m_capslock = isCapslockPressed();
+    m_capslock = readCapslockState();
     m_ui->capslockWarningWidget->setVisible(m_capslock);
 
     auto *const scene = new QGraphicsScene(this);
@@ -118,7 +118,7 @@ void EnterPasswordDialog::setInstruction(const QString &instruction)
     adjustSize();
 }
 
-bool EnterPasswordDialog::isCapslockPressed()
+bool EnterPasswordDialog::readCapslockState()
 {
     return Basalt::Platform::capsLockOn();
 }

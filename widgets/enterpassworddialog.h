@@ -23,7 +23,7 @@ class EnterPasswordDialog : public QDialog
     Q_PROPERTY(bool isVerificationRequired READ isVerificationRequired WRITE setVerificationRequired)
     Q_PROPERTY(bool isPasswordRequired READ isPasswordRequired WRITE setPasswordRequired)
     Q_PROPERTY(QString instruction READ instruction WRITE setInstruction)
-    Q_PROPERTY(bool isCapslockPressed READ isCapslockPressed)
+    Q_PROPERTY(bool isCapslockPressed READ readCapslockState)
 
 public:
     explicit EnterPasswordDialog(QWidget *parent = nullptr);
@@ -42,7 +42,7 @@ public:
     const QString &instruction() const { return m_instruction; }
     void setInstruction(const QString &instruction);
     // Asks the system afresh, unlike the warning, which follows the key presses.
-    static bool isCapslockPressed();
+    static bool readCapslockState();
 
 protected:
     bool event(QEvent *event) override;

@@ -88,6 +88,8 @@ TEST_F(EnterPasswordDialogTest, FormAndTexts)
     EXPECT_TRUE(dialog.password().isEmpty());
     EXPECT_TRUE(dialog.userName().isEmpty());
     EXPECT_FALSE(dialog.property("isCapslockPressed").toBool());
+    // The property asks the system afresh; without a query of the key state it reports off.
+    EXPECT_FALSE(Feldspar::EnterPasswordDialog::readCapslockState());
     EXPECT_TRUE(capslockWarning()->isHidden());
 }
 
