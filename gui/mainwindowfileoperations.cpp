@@ -123,7 +123,7 @@ Io::VellumSaveFlags MainWindow::saveOptions() const
 
 void MainWindow::setStorePassword(const QString &password)
 {
-    storeFile.password() = utf8(password);
+    storeFile.setPassword(utf8(password));
 }
 
 bool MainWindow::openFile(const QString &path)

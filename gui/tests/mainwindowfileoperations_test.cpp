@@ -4,7 +4,9 @@
 
 #include "storefile/nodeentry.h"
 #include "storefile/vellum.h"
+#include "testing/childprocess.h"
 #include "testing/processrunner.h"
+#include "testing/temporarydirectory.h"
 
 #include <QDir>
 #include <QFile>
@@ -212,6 +214,44 @@ TEST_F(FileOperations, EmptyFileIsReportedByTheReadOnlyAttempt)
         QStringLiteral("An IO error occured when opening the specified file \"%1\": ").arg(path)))
         << answerer.seenTexts().value(0).toStdString();
     EXPECT_EQ(statusMessage(), answerer.seenTexts().value(0));
+}
+
+TEST_F(FileOperations, FileThatCannotBeWrittenOpensReadOnlyUntilASave)
+{
+    // The test runs as root, which may write anything: the window works as nobody in a child.
+    const QString shared = file(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    const QString path = shared + QStringLiteral("/store.cskpr");
+    Testing::writeSampleStore(path.toStdString(), "");
+    std::filesystem::permissions(directory.path().toStdString(), std::filesystem::perms(0755));
+    std::filesystem::permissions(shared.toStdString(), std::filesystem::perms(0777));
+    std::filesystem::permissions(path.toStdString(), std::filesystem::perms(0444));
+    const QString readOnlyTitle =
+        QStringLiteral("store.cskpr [read-only] - %1 - Casket Keeper (Qt 6)").arg(shared);
+    const QString savedTitle = QStringLiteral("store.cskpr - %1 - Casket Keeper (Qt 6)").arg(shared);
+
+    const Testing::ChildOutcome outcome = Testing::runAsNobody([&](std::string &message) {
+        if (!window->openFile(path)) {
+            message = "not opened: " + statusMessage().toStdString();
+            return 1;
+        }
+        if (window->windowTitle() != readOnlyTitle) {
+            message = "title after opening: " + window->windowTitle().toStdString();
+            return 2;
+        }
+        markChanged();
+        Testing::answerNoPassword(answerer);
+        if (!window->saveFile()) {
+            message = "not saved: " + statusMessage().toStdString();
+            return 3;
+        }
+        if (window->windowTitle() != savedTitle) {
+            message = "title after saving: " + window->windowTitle().toStdString();
+            return 4;
+        }
+        return 0;
+    });
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.message;
 }
 
 TEST_F(FileOperations, MissingFileIsTriedTwiceAndReportedOnce)
