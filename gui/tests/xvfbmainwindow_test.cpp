@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace {
 
 // Runs xdotool and returns its standard output, trimmed; empty when it failed or timed out.
@@ -98,6 +100,90 @@ TEST(XvfbStartup, RealExecutableOpensItsWindowAndWritesItsSettingsWhenQuitThroug
     EXPECT_EQ(written.value(QStringLiteral("pwvisibility")).toString(), QStringLiteral("editing"));
     EXPECT_EQ(written.value(QStringLiteral("alwayscreatebackup")).toBool(), false);
     EXPECT_FALSE(written.value(QStringLiteral("geometry")).toByteArray().isEmpty());
+}
+
+// Polls the title of a window until it equals expected; returns the last title seen.
+QString waitForTitle(const QString &windowId, const QString &expected, int timeoutMs = 15000)
+{
+    QString title;
+    for (int waited = 0; waited <= timeoutMs; waited += 100) {
+        title = RealExecutable::title(windowId);
+        if (title == expected) {
+            break;
+        }
+        Testing::processEventsFor(100);
+    }
+    return title;
+}
+
+// An encrypted store named on the command line: the password typed with real keys, a wrong one
+// first; the Retry/Cancel box answers to a real Return (Retry) and Escape (Cancel).
+class XvfbCommandLineStore : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Testing::hasRealDisplay());
+        ASSERT_TRUE(directory.isValid());
+        path = directory.filePath(QStringLiteral("sample.cskpr"));
+        Testing::writeSampleStore(path.toStdString(), "pass phrase");
+        casket = std::make_unique<RealExecutable>(QStringList{QStringLiteral("qt-widgets-gui"), path});
+        ASSERT_TRUE(casket->process.waitForStarted());
+        mainWindow = casket->waitForWindow(QStringLiteral("^Casket Keeper$"));
+        ASSERT_FALSE(mainWindow.isEmpty());
+    }
+    // Types a password into the password dialog (which grabs the keyboard) and confirms with Return.
+    void typePassword(const QString &password)
+    {
+        ASSERT_FALSE(casket->waitForWindow(QStringLiteral("^Opening file - Casket Keeper \\(Qt 6\\)$")).isEmpty())
+            << "no password dialog";
+        Testing::processEventsFor(300);
+        ASSERT_TRUE(Testing::typeText(password));
+        ASSERT_TRUE(Testing::pressKeys({QStringLiteral("Return")}));
+    }
+    // Waits for the box of the failed load and answers it with key.
+    void answerFailure(const QString &key)
+    {
+        const QString box = casket->waitForWindow(QStringLiteral("^Casket Keeper \\(Qt 6\\)$"));
+        ASSERT_FALSE(box.isEmpty()) << "no message box";
+        Testing::processEventsFor(300);
+        Testing::saveScreenScreenshot(QStringLiteral("gui-open-wrong-password"));
+        ASSERT_TRUE(Testing::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box}));
+        ASSERT_TRUE(Testing::pressKeys({key}));
+    }
+    void quit()
+    {
+        ASSERT_TRUE(Testing::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), mainWindow}));
+        ASSERT_TRUE(Testing::pressKeys({QStringLiteral("ctrl+q")}));
+        EXPECT_TRUE(casket->process.waitForFinished(15000));
+        EXPECT_EQ(casket->process.exitCode(), 0);
+    }
+
+    QTemporaryDir directory;
+    QString path;
+    std::unique_ptr<RealExecutable> casket;
+    QString mainWindow;
+};
+
+TEST_F(XvfbCommandLineStore, WrongPasswordThenReturnRetriesAndTheRightOneOpens)
+{
+    typePassword(QStringLiteral("wrong"));
+    answerFailure(QStringLiteral("Return"));
+    typePassword(QStringLiteral("pass phrase"));
+    const QString expected = QStringLiteral("sample.cskpr - %1 - Casket Keeper (Qt 6)").arg(directory.path());
+    EXPECT_EQ(waitForTitle(mainWindow, expected), expected);
+    Testing::processEventsFor(500);
+    Testing::saveScreenScreenshot(QStringLiteral("gui-open-from-command-line"));
+    quit();
+}
+
+TEST_F(XvfbCommandLineStore, WrongPasswordThenEscapeCancels)
+{
+    typePassword(QStringLiteral("wrong"));
+    answerFailure(QStringLiteral("Escape"));
+    Testing::processEventsFor(500);
+    EXPECT_EQ(RealExecutable::title(mainWindow), QStringLiteral("Casket Keeper"));
+    quit();
 }
 
 class XvfbMainWindow : public Testing::MainWindowTest
