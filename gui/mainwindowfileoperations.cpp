@@ -139,14 +139,20 @@ bool MainWindow::openFile(const QString &path, Io::VellumOpenFlags openFlags)
     storeFile.setPath(utf8(path));
     this->openFlags = openFlags;
 
+    std::optional<QString> openError;
     try {
         storeFile.open(openFlags);
     } catch (const std::ios_base::failure &failure) {
         if (!Io::hasFlag(openFlags, Io::VellumOpenFlags::ReadOnly)) {
             return openFile(path, openFlags | Io::VellumOpenFlags::ReadOnly);
         }
+        openError = exceptionText(failure);
+    } catch (const std::exception &exception) {
+        openError = exceptionText(exception);
+    }
+    if (openError) {
         const QString message =
-            tr("An IO error occured when opening the specified file \"%1\": %2").arg(path, exceptionText(failure));
+            tr("An IO error occured when opening the specified file \"%1\": %2").arg(path, *openError);
         ui->statusBar->showMessage(message, shortMessageTimeout);
         showBox(this, QMessageBox::Critical, message);
         return false;
