@@ -43,7 +43,7 @@ void MainWindow::applyDefaultExpanding(const QModelIndex &parent)
             break;
         }
         applyDefaultExpanding(index);
-        ui->treeView->setExpanded(index, entryFilterModel->data(index, EntryModel::DefaultExpandedRole).toBool());
+        ui->treeView->setExpanded(index, entryFilterModel->data(index, DefaultExpandedRole).toBool());
     }
 }
 
