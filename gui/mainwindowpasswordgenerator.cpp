@@ -4,8 +4,6 @@
 
 namespace QtGui {
 
-void MainWindow::showPassowrdGeneratorDialog()
-{
-}
+void MainWindow::showPassowrdGeneratorDialog() {}
 
 } // namespace QtGui

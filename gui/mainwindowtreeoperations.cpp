@@ -14,82 +14,46 @@ bool MainWindow::showNoAccount()
     return false;
 }
 
-void MainWindow::addAccount()
-{
-}
+void MainWindow::addAccount() {}
 
-void MainWindow::addCategory()
-{
-}
+void MainWindow::addCategory() {}
 
-void MainWindow::addEntry(Io::EntryType)
-{
-}
+void MainWindow::addEntry(Io::EntryType) {}
 
-void MainWindow::removeEntry()
-{
-}
+void MainWindow::removeEntry() {}
 
-void MainWindow::insertRow()
-{
-}
+void MainWindow::insertRow() {}
 
-void MainWindow::removeRows()
-{
-}
+void MainWindow::removeRows() {}
 
-void MainWindow::markAsPasswordField()
-{
-}
+void MainWindow::markAsPasswordField() {}
 
-void MainWindow::markAsNormalField()
-{
-}
+void MainWindow::markAsNormalField() {}
 
-void MainWindow::setFieldType(Io::FieldType)
-{
-}
+void MainWindow::setFieldType(Io::FieldType) {}
 
-void MainWindow::setPasswordVisibility(QAction *)
-{
-}
+void MainWindow::setPasswordVisibility(QAction *) {}
 
 QString MainWindow::selectedFieldsString()
 {
     return QString();
 }
 
-void MainWindow::insertFields(const QString &)
-{
-}
+void MainWindow::insertFields(const QString &) {}
 
-void MainWindow::copyFieldsForXMilliSeconds(int)
-{
-}
+void MainWindow::copyFieldsForXMilliSeconds(int) {}
 
-void MainWindow::copyFields()
-{
-}
+void MainWindow::copyFields() {}
 
-void MainWindow::insertFieldsFromClipboard()
-{
-}
+void MainWindow::insertFieldsFromClipboard() {}
 
-void MainWindow::showTreeViewContextMenu(QPoint)
-{
-}
+void MainWindow::showTreeViewContextMenu(QPoint) {}
 
-void MainWindow::showTableViewContextMenu(QPoint)
-{
-}
+void MainWindow::showTableViewContextMenu(QPoint) {}
 
-void MainWindow::clearClipboard()
-{
-}
+void MainWindow::clearClipboard() {}
 
-void MainWindow::showUndoView()
-{
-}
+void MainWindow::showUndoView() {}
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {

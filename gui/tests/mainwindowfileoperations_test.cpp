@@ -38,8 +38,7 @@ protected:
     QString titleOf(const QString &name, bool modified = false, const QString &suffix = QString()) const
     {
         return QStringLiteral("%1%2%3 - %4 - %5")
-            .arg(modified ? QStringLiteral("*") : QString(), name, suffix, directory.path(),
-                 QLatin1String(appTitle));
+            .arg(modified ? QStringLiteral("*") : QString(), name, suffix, directory.path(), QLatin1String(appTitle));
     }
     // The labels of the tree's top level and the children of its first row.
     QStringList treeLabels() const
@@ -86,8 +85,10 @@ TEST_F(FileOperations, OpensAPlainStoreWithoutAskingForAPassword)
     EXPECT_EQ(window->windowTitle(), titleOf(QStringLiteral("plain.cskpr")));
     EXPECT_EQ(statusMessage(), QStringLiteral("The password list has been load."));
     EXPECT_EQ(treeLabels(), (QStringList{"accounts", "Banking", "Mail"}));
-    EXPECT_TRUE(widget<QTreeView>("treeView")->isExpanded(widget<QTreeView>("treeView")->model()->index(
-        0, 0, widget<QTreeView>("treeView")->model()->index(0, 0))))
+    EXPECT_TRUE(widget<QTreeView>("treeView")
+                    ->isExpanded(widget<QTreeView>("treeView")
+                                     ->model()
+                                     ->index(0, 0, widget<QTreeView>("treeView")->model()->index(0, 0))))
         << "Banking is expanded by default";
     EXPECT_TRUE(action("actionSave")->isEnabled());
 }
@@ -226,8 +227,7 @@ TEST_F(FileOperations, FileThatCannotBeWrittenOpensReadOnlyUntilASave)
     std::filesystem::permissions(directory.path().toStdString(), std::filesystem::perms(0755));
     std::filesystem::permissions(shared.toStdString(), std::filesystem::perms(0777));
     std::filesystem::permissions(path.toStdString(), std::filesystem::perms(0444));
-    const QString readOnlyTitle =
-        QStringLiteral("store.cskpr [read-only] - %1 - Casket Keeper (Qt 6)").arg(shared);
+    const QString readOnlyTitle = QStringLiteral("store.cskpr [read-only] - %1 - Casket Keeper (Qt 6)").arg(shared);
     const QString savedTitle = QStringLiteral("store.cskpr - %1 - Casket Keeper (Qt 6)").arg(shared);
 
     const Testing::ChildOutcome outcome = Testing::runAsNobody([&](std::string &message) {
@@ -293,6 +293,7 @@ TEST_F(FileOperations, CloseWithoutChangesAsksNothing)
     EXPECT_EQ(answerer.answeredCount(), 0);
     EXPECT_EQ(statusMessage(), QStringLiteral("The password list has been closed."));
     EXPECT_EQ(window->windowTitle(), QLatin1String(appTitle));
+    answerer.answer(QStringLiteral("OK"));
     EXPECT_FALSE(window->closeFile()) << "nothing left to close";
     EXPECT_EQ(answerer.seenTexts().value(0), QStringLiteral("There is no password list opened."));
 }
@@ -427,7 +428,12 @@ TEST_F(FileOperations, SaveAsWithoutAStoreWarns)
 struct ChangePasswordCase
 {
     const char *name;
-    enum { Password, NoPassword, Abort } answer;
+    enum
+    {
+        Password,
+        NoPassword,
+        Abort
+    } answer;
     const char *message;
     bool changes;
 };
@@ -461,7 +467,11 @@ TEST_P(FileOperationsChangePassword, ShowsTheOutcome)
     EXPECT_EQ(Testing::readFile(path.toStdString()), before) << "only the next save writes";
     EXPECT_EQ(window->windowTitle(), titleOf(QStringLiteral("store.cskpr"), GetParam().changes));
 
+    if (GetParam().answer == ChangePasswordCase::NoPassword) {
+        Testing::answerNoPassword(answerer); // a store without a password asks again on saving
+    }
     EXPECT_TRUE(window->saveFile());
+    EXPECT_TRUE(answerer.allAnswered());
     const std::string password = GetParam().answer == ChangePasswordCase::Password     ? "new"
                                  : GetParam().answer == ChangePasswordCase::NoPassword ? ""
                                                                                        : "old";
@@ -515,14 +525,14 @@ TEST_F(FileOperations, ExportFailureIsReported)
 TEST_F(FileOperations, DetailsShowTheSummaryOnlyForAnOpenFile)
 {
     ASSERT_TRUE(window->createFile());
-    window->showFileDetails();
+    action("actionDetails")->trigger();
     EXPECT_EQ(answerer.answeredCount(), 0) << "a list never saved has no details";
 
     const QString path = file(QStringLiteral("store.cskpr"));
     window->createFile(path, QStringLiteral("pw"));
     QString title;
     answerer.answer(QStringLiteral("OK"), [&](QWidget &box) { title = box.windowTitle(); });
-    window->showFileDetails();
+    action("actionDetails")->trigger();
     EXPECT_TRUE(answerer.allAnswered());
     EXPECT_EQ(title, QStringLiteral("File details"));
     EXPECT_TRUE(answerer.seenTexts().value(0).contains(QStringLiteral("store.cskpr")))
@@ -544,7 +554,7 @@ TEST_F(FileOperations, ContainingDirectoryOfANewListWarns)
 {
     ASSERT_TRUE(window->createFile());
     answerer.answer(QStringLiteral("OK"));
-    window->showContainingDirectory();
+    action("actionShowContainingDirectory")->trigger();
     EXPECT_EQ(answerer.seenTexts(), QStringList{QStringLiteral("The currently opened file hasn't been saved yet.")});
 }
 

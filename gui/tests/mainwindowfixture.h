@@ -27,7 +27,8 @@ protected:
         QIcon::setThemeSearchPaths({QStringLiteral(":/icons")});
         QIcon::setThemeName(QStringLiteral("casketkeeper-default"));
         ASSERT_TRUE(directory.isValid());
-        settings = std::make_unique<QSettings>(directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        settings =
+            std::make_unique<QSettings>(directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     }
 
     QtGui::MainWindow &makeWindow()

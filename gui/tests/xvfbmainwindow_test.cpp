@@ -62,10 +62,7 @@ public:
             .section(QLatin1Char('\n'), 0, 0);
     }
     // The title of the window with the given id.
-    static QString title(const QString &windowId)
-    {
-        return xdotoolOutput({QStringLiteral("getwindowname"), windowId});
-    }
+    static QString title(const QString &windowId) { return xdotoolOutput({QStringLiteral("getwindowname"), windowId}); }
 
     QTemporaryDir home;
     QProcess process;
@@ -93,10 +90,9 @@ TEST(XvfbStartup, RealExecutableOpensItsWindowAndWritesItsSettingsWhenQuitThroug
     QSettings written(casket.settingsFile(), QSettings::IniFormat);
     EXPECT_EQ(written.childGroups(), (QStringList{QStringLiteral("mainwindow"), QStringLiteral("qt")}));
     written.beginGroup(QStringLiteral("mainwindow"));
-    EXPECT_EQ(written.childKeys(),
-              (QStringList{QStringLiteral("accountfilter"), QStringLiteral("alwayscreatebackup"),
-                           QStringLiteral("geometry"), QStringLiteral("pwvisibility"), QStringLiteral("recententries"),
-                           QStringLiteral("state")}));
+    EXPECT_EQ(written.childKeys(), (QStringList{QStringLiteral("accountfilter"), QStringLiteral("alwayscreatebackup"),
+                                                QStringLiteral("geometry"), QStringLiteral("pwvisibility"),
+                                                QStringLiteral("recententries"), QStringLiteral("state")}));
     EXPECT_EQ(written.value(QStringLiteral("pwvisibility")).toString(), QStringLiteral("editing"));
     EXPECT_EQ(written.value(QStringLiteral("alwayscreatebackup")).toBool(), false);
     EXPECT_FALSE(written.value(QStringLiteral("geometry")).toByteArray().isEmpty());
