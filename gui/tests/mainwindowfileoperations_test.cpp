@@ -17,8 +17,8 @@
 
 #include <filesystem>
 
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
