@@ -375,8 +375,8 @@ TEST_F(FileOperations, FailingBackupLeavesTheStoreUntouched)
     answerer.answer(QStringLiteral("OK"));
     EXPECT_FALSE(window->saveFile());
     EXPECT_TRUE(answerer.allAnswered());
-    EXPECT_TRUE(answerer.seenTexts().value(0).startsWith(
-        QStringLiteral("An IO error occured when making the backup file: ")))
+    EXPECT_TRUE(
+        answerer.seenTexts().value(0).startsWith(QStringLiteral("An IO error occured when making the backup file: ")))
         << answerer.seenTexts().value(0).toStdString();
     EXPECT_EQ(statusMessage(), answerer.seenTexts().value(0));
     EXPECT_EQ(Testing::readFile(path.toStdString()), before);
