@@ -90,6 +90,10 @@ ProcessResult run(const std::string &program, const std::vector<std::string> &ar
     if (input.empty()) {
         ::close(inFd);
         inFd = -1;
+    } else {
+        // A blocking write of more than the pipe holds would wait for the child to read, while the child
+        // waits for us to read the output it has filled its pipe with.
+        ::fcntl(inFd, F_SETFL, ::fcntl(inFd, F_GETFL) | O_NONBLOCK);
     }
     bool outOpen = true, errOpen = true;
     char buffer[4096];
@@ -120,7 +124,8 @@ ProcessResult run(const std::string &program, const std::vector<std::string> &ar
             if (sent > 0) {
                 inputSent += static_cast<std::size_t>(sent);
             }
-            if (sent < 0 || inputSent == input.size()) {
+            const bool retry = sent < 0 && (errno == EAGAIN || errno == EINTR);
+            if ((sent < 0 && !retry) || inputSent == input.size()) {
                 ::close(inFd);
                 inFd = -1;
             }

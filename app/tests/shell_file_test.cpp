@@ -1,4 +1,5 @@
 #include "app/tests/shellsession.h"
+#include "testing/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -116,8 +117,7 @@ TEST_P(ShellRetry, AnswersTheQuestion)
     EXPECT_EQ(result.exitCode, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, ShellRetry, testing::ValuesIn(retryCases),
-                         [](const testing::TestParamInfo<RetryCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Answers, ShellRetry, testing::ValuesIn(retryCases), Testing::caseName);
 
 struct OpenFailureCase
 {
@@ -169,8 +169,7 @@ TEST_P(ShellOpenFailure, ReportsAndAsksToRetry)
     EXPECT_EQ(result.out, std::string(GetParam().output) + "Retry opening? [Y/n] no file open\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, ShellOpenFailure, testing::ValuesIn(openFailureCases),
-                         [](const testing::TestParamInfo<OpenFailureCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Stores, ShellOpenFailure, testing::ValuesIn(openFailureCases), Testing::caseName);
 
 TEST_F(ShellFile, RetryWithTheRightPassphraseOpens)
 {

@@ -8,6 +8,7 @@
 #include "storefile/nodeentry.h"
 #include "storefile/vellum.h"
 #include "support/platform/platform.h"
+#include "testing/casename.h"
 #include "testing/childprocess.h"
 #include "testing/temporarydirectory.h"
 
@@ -408,7 +409,7 @@ TEST_P(CrashSafeSaveFullDisk, KeepsTheOldStoreAndSaysTheFileIsTooLarge)
 INSTANTIATE_TEST_SUITE_P(Limits, CrashSafeSaveFullDisk,
                          testing::Values(FullDiskCase{"NoRoomAtAll", 0.0}, FullDiskCase{"RoomForAFewBytes", 0.0001},
                                          FullDiskCase{"FullHalfWay", 0.5}, FullDiskCase{"OneBlockShort", 0.999}),
-                         [](const testing::TestParamInfo<FullDiskCase> &info) { return std::string(info.param.name); });
+                         Testing::caseName);
 
 // A directory the saver may not write to, holding a store the saver may write: the temporary file
 // can not be made there, so the save writes in place.

@@ -388,7 +388,8 @@ TEST_F(TreeTest, CreatedCategoryIsExpandedByDefault)
     std::list<std::string> path{"Mail", "New"};
     auto *created = root.entryByPath(path, false, Io::EntryType::Node);
     ASSERT_NE(created, nullptr);
-    EXPECT_TRUE(static_cast<Io::NodeEntry *>(created)->isExpandedByDefault());
+    ASSERT_NE(Io::asNode(created), nullptr);
+    EXPECT_TRUE(Io::asNode(created)->isExpandedByDefault());
 }
 
 TEST_F(TreeTest, StatisticsCountEveryCategoryAccountAndField)
@@ -422,8 +423,8 @@ TEST_F(TreeTest, CloneIsADetachedDeepCopyWithoutExtendedData)
     provider->fields().back().setExtendedData("field bytes");
 
     const auto copy = mail->clone();
-    ASSERT_EQ(copy->type(), Io::EntryType::Node);
-    const auto &copiedMail = static_cast<const Io::NodeEntry &>(*copy);
+    ASSERT_NE(Io::asNode(copy.get()), nullptr);
+    const auto &copiedMail = *Io::asNode(copy.get());
     EXPECT_EQ(copiedMail.label(), "Mail");
     EXPECT_EQ(copiedMail.parent(), nullptr);
     EXPECT_EQ(copiedMail.index(), -1);
@@ -432,7 +433,8 @@ TEST_F(TreeTest, CloneIsADetachedDeepCopyWithoutExtendedData)
     ASSERT_EQ(copiedMail.children().size(), 1u);
     expectConsistent(copiedMail);
 
-    const auto *copiedProvider = static_cast<const Io::AccountEntry *>(copiedMail.children()[0]);
+    const auto *copiedProvider = Io::asAccount(copiedMail.children()[0]);
+    ASSERT_NE(copiedProvider, nullptr);
     EXPECT_NE(copiedProvider, provider);
     EXPECT_EQ(copiedProvider->label(), "Provider");
     EXPECT_EQ(copiedProvider->extendedData(), "");
@@ -452,7 +454,7 @@ TEST(EntryTest, DeleteChildrenRenumbersTheRest)
     for (const char *label : {"0", "1", "2", "3", "4"}) {
         new Io::NodeEntry(label, &root);
     }
-    new Io::AccountEntry("below", static_cast<Io::NodeEntry *>(root.children()[1]));
+    new Io::AccountEntry("below", Io::asNode(root.children()[1]));
     root.deleteChildren(1, 3);
     EXPECT_EQ(labelsOf(root), (std::vector<std::string>{"0", "3", "4"}));
     expectConsistent(root);

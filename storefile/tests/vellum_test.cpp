@@ -3,6 +3,7 @@
 #include "storefile/tests/storefixtures.h"
 
 #include "storefile/vellum.h"
+#include "testing/casename.h"
 #include "testing/temporarydirectory.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, SetPath,
                                          PathCase{"PlainPath", "/home/a.cskpr", "/home/a.cskpr"},
                                          PathCase{"OtherCase", "File:a.cskpr", "File:a.cskpr"},
                                          PathCase{"PrefixOnly", "file:", ""}),
-                         [](const testing::TestParamInfo<PathCase> &info) { return info.param.name; });
+                         Testing::caseName);
 
 TEST(Vellum, SetPathClosesTheFile)
 {
@@ -187,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Headers, UsesEncryption,
                                          ProbeCase{"Version6Encrypted", hexBytes("71 6F 72 76 06 00 00 00 E0"), true},
                                          ProbeCase{"UnknownVersionStillReadsTheFlags",
                                                    hexBytes("71 6F 72 76 09 00 00 00 80"), true}),
-                         [](const testing::TestParamInfo<ProbeCase> &info) { return info.param.name; });
+                         Testing::caseName);
 
 TEST(Vellum, UsesEncryptionIsFalseForAClosedFile)
 {
@@ -242,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                     VersionCase{"ExtendedHeaderGives4", VellumSaveFlags::None, "h", "", 4},
                     VersionCase{"EncryptedExtendedHeaderGives5", VellumSaveFlags::None, "h", "e", 5},
                     VersionCase{"HashingGives6", VellumSaveFlags::PasswordHashing, "h", "e", 6}),
-    [](const testing::TestParamInfo<VersionCase> &info) { return info.param.name; });
+    Testing::caseName);
 
 TEST(Vellum, SaveWithoutRootFailsAndKeepsTheFile)
 {
@@ -378,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  const Io::Vellum moved(std::move(store));
                                  store.clear(); // NOLINT(bugprone-use-after-move): the source is cleared again
                              }}),
-    [](const testing::TestParamInfo<WipeCase> &info) { return info.param.name; });
+    Testing::caseName);
 
 TEST(Vellum, CloseKeepsTheTreeAndThePath)
 {

@@ -1,5 +1,6 @@
 #include "support/nativefilestream.h"
 
+#include "testing/casename.h"
 #include "testing/temporarydirectory.h"
 
 #include <gtest/gtest.h>
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Read-only with O_TRUNC would empty the file before the buffer refused the mode.
         OpenModeCase{"InTruncRefusedAndKeepsFile", hundredBytes, ios_base::in | ios_base::trunc, EINVAL, hundredBytes},
         OpenModeCase{"NoModeRefused", hundredBytes, ios_base::openmode{}, EINVAL, hundredBytes}),
-    [](const auto &info) { return std::string(info.param.name); });
+    Testing::caseName);
 
 TEST(NativeFileStream, ReadOnlyOpenReadsAndRefusesWrites)
 {
