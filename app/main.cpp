@@ -12,7 +12,12 @@
 #include <QString>
 
 #include <iostream>
+#include <memory>
 #include <string>
+
+#ifdef CASKET_WITH_MIMALLOC
+#include <mimalloc.h>
+#endif
 
 namespace {
 
@@ -30,6 +35,23 @@ void fillApplicationDetails()
     details.credits = "";
     details.dependencyVersions = {"Basalt (static): 5.9.0", "Vellum library: 5.0.4"};
 }
+
+#ifdef CASKET_WITH_MIMALLOC
+// The tree of a large store fills tens of megabytes with small blocks; on 2 MiB pages (transparent
+// huge pages, which mimalloc asks the kernel for) that costs a few dozen page faults instead of tens
+// of thousands, a third of the load. mimalloc reads this option once, as it starts up, which happens
+// before the constructors of the libraries run: only the executable's pre-initialisers come earlier.
+void tuneAllocator(int, char **, char **)
+{
+    mi_option_set_enabled(mi_option_large_os_pages, true);
+}
+__attribute__((section(".preinit_array"), used)) void (*const tuneAllocatorEarly)(int, char **,
+                                                                                  char **) = tuneAllocator;
+#endif
+
+// Where the shell stays reachable until the process ends (a leak checker sees it held, not lost);
+// volatile, so the store is not optimised away.
+Cli::InteractiveCli *volatile keptUntilExit = nullptr;
 
 } // namespace
 
@@ -64,12 +86,14 @@ int main()
 
     if (interactiveCli.isPresent()) {
         Io::initCrypto();
-        {
-            Cli::InteractiveCli shell;
-            const char *file = fileArgument.isPresent() ? fileArgument.firstValueOrEnvironment() : nullptr;
-            shell.run(file ? file : std::string());
-            Io::cleanCrypto();
-        }
+        auto shell = std::make_unique<Cli::InteractiveCli>();
+        const char *file = fileArgument.isPresent() ? fileArgument.firstValueOrEnvironment() : nullptr;
+        shell->run(file ? file : std::string());
+        shell->wipeSecretsForExit();
+        Io::cleanCrypto();
+        // Freeing a large store's tree block by block costs as much as a third of loading it; the
+        // process's end hands the memory back at once. Only the secrets had to go first.
+        keptUntilExit = shell.release();
         return 0;
     }
 

@@ -3,12 +3,15 @@
 #include <memory>
 #include <stdexcept>
 
+#include <libdeflate.h>
 #include <openssl/evp.h>
-#include <zlib.h>
 
 namespace Bench {
 
 namespace {
+
+// The writer's level.
+constexpr int bareLevel = 6;
 
 struct ContextDeleter
 {
@@ -37,13 +40,18 @@ std::string runCipher(bool encrypt, std::string_view input, const BareKey &key, 
 
 std::string bareSeal(std::string_view plain, const BareKey &key, const BareVector &vector)
 {
-    uLongf compressedSize = compressBound(static_cast<uLong>(plain.size()));
-    std::string compressed(compressedSize, '\0');
-    if (compress(reinterpret_cast<Bytef *>(compressed.data()), &compressedSize,
-                 reinterpret_cast<const Bytef *>(plain.data()), static_cast<uLong>(plain.size())) != Z_OK) {
+    libdeflate_compressor *compressor = libdeflate_alloc_compressor(bareLevel);
+    if (!compressor) {
+        throw std::runtime_error("bare compressor failed");
+    }
+    std::string compressed(libdeflate_zlib_compress_bound(compressor, plain.size()), '\0');
+    const auto size =
+        libdeflate_zlib_compress(compressor, plain.data(), plain.size(), compressed.data(), compressed.size());
+    libdeflate_free_compressor(compressor);
+    if (size == 0) {
         throw std::runtime_error("bare compress failed");
     }
-    compressed.resize(compressedSize);
+    compressed.resize(size);
     return runCipher(true, compressed, key, vector);
 }
 
@@ -51,9 +59,15 @@ std::string bareOpen(std::string_view sealed, std::size_t plainSize, const BareK
 {
     const std::string compressed = runCipher(false, sealed, key, vector);
     std::string plain(plainSize, '\0');
-    uLongf size = plainSize;
-    if (uncompress(reinterpret_cast<Bytef *>(plain.data()), &size, reinterpret_cast<const Bytef *>(compressed.data()),
-                   static_cast<uLong>(compressed.size())) != Z_OK) {
+    libdeflate_decompressor *decompressor = libdeflate_alloc_decompressor();
+    if (!decompressor) {
+        throw std::runtime_error("bare decompressor failed");
+    }
+    std::size_t size = 0;
+    const auto result = libdeflate_zlib_decompress(decompressor, compressed.data(), compressed.size(), plain.data(),
+                                                   plain.size(), &size);
+    libdeflate_free_decompressor(decompressor);
+    if (result != LIBDEFLATE_SUCCESS) {
         throw std::runtime_error("bare uncompress failed");
     }
     plain.resize(size);

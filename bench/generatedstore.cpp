@@ -14,8 +14,6 @@ namespace Bench {
 
 namespace {
 
-constexpr std::size_t accountsPerCategory = 20;
-
 constexpr std::array<std::string_view, 6> topLevelNames = {"Personal", "Work",   "Shopping",
                                                            "Finance",  "Social", "Travel"};
 constexpr std::array<std::string_view, 24> words = {
@@ -79,8 +77,11 @@ void addAccount(Io::NodeEntry &category, std::size_t number, Generator &generato
 
 } // namespace
 
-void fillGeneratedStore(Io::NodeEntry &root, std::size_t accountCount)
+void fillGeneratedStore(Io::NodeEntry &root, std::size_t accountCount, std::size_t accountsPerCategory)
 {
+    if (accountsPerCategory == 0) {
+        accountsPerCategory = defaultAccountsPerCategory;
+    }
     Generator generator(accountCount);
     std::vector<Io::NodeEntry *> topLevel;
     for (const auto name : topLevelNames) {

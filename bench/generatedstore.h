@@ -9,8 +9,10 @@ class NodeEntry;
 namespace Bench {
 
 // Fills root with accountCount accounts of four fields each (user name, password, address, note) of
-// the lengths people use, twenty accounts to a category under a few top-level categories. The same
-// count always gives the same tree.
-void fillGeneratedStore(Io::NodeEntry &root, std::size_t accountCount);
+// the lengths people use, accountsPerCategory accounts to a category (the last one may hold fewer)
+// under a few top-level categories. The same counts always give the same tree.
+inline constexpr std::size_t defaultAccountsPerCategory = 20;
+void fillGeneratedStore(Io::NodeEntry &root, std::size_t accountCount,
+                        std::size_t accountsPerCategory = defaultAccountsPerCategory);
 
 } // namespace Bench

@@ -10,8 +10,8 @@
 
 namespace Bench {
 
-// The console report, followed by a table that sets each store operation beside the bare zlib and
-// AES cost of the same bytes (benchmark "Bare" + name with the same argument) with its target ratio.
+// The console report, followed by a table that sets each store operation beside the bare codec
+// (zlib stream and AES) cost of the same bytes (benchmark "Bare" + name with the same argument) with its target ratio.
 // With --benchmark_repetitions the medians are compared.
 class RatioReporter : public benchmark::ConsoleReporter
 {

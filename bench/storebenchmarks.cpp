@@ -1,5 +1,6 @@
 // Load and save of generated stores as the front ends do them (encryption, compression, password
-// hashing), beside the bare zlib and AES cost of the same payload bytes, and the peak memory of a load.
+// hashing), beside the bare cost of a zlib stream (libdeflate) and AES of the same payload bytes, and the peak memory
+// of a load.
 
 #include "bench/barecodec.h"
 #include "bench/generatedstore.h"

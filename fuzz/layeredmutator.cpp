@@ -131,7 +131,8 @@ std::optional<Layers> unwrap(const std::uint8_t *data, std::size_t size)
                                          bytes.size());
         }
         if (layers.compressed) {
-            bytes = Io::decompressPayload(bytes.data(), bytes.size());
+            const auto plain = Io::decompressPayload(bytes.data(), bytes.size());
+            bytes.assign(plain.data(), plain.data() + plain.size());
         }
     } catch (const std::exception &) {
         return std::nullopt;

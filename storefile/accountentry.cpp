@@ -48,6 +48,7 @@ void AccountEntry::readRecord(RecordReader &reader)
         reader.readBytes(reader.readUInt16(), m_extendedData);
     }
     auto fieldsLeft = reader.readUInt32();
+    reader.declareFields(fieldsLeft);
     // The count is unchecked: only a few fields are reserved ahead of their records, which saves the
     // vector's regrowth for ordinary accounts; more fields cost memory only once they are there.
     m_fields.reserve(std::min<std::uint32_t>(fieldsLeft, reservedFields));

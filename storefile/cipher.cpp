@@ -75,11 +75,24 @@ SecretBytes decryptAes256Cbc(const AesKey &key, const InitialisationVector &vect
     return runCipher(false, key, vector, cipher, size);
 }
 
-void decryptAes256CbcInPlace(const AesKey &key, const InitialisationVector &vector, SecretBytes &buffer)
+namespace {
+template <typename Buffer>
+void decryptInPlace(const AesKey &key, const InitialisationVector &vector, Buffer &buffer)
 {
     const auto size = buffer.size();
     buffer.resize(size + cipherSlack);
     buffer.resize(runCipher(false, key, vector, buffer.data(), size, buffer.data()));
+}
+} // namespace
+
+void decryptAes256CbcInPlace(const AesKey &key, const InitialisationVector &vector, SecretBytes &buffer)
+{
+    decryptInPlace(key, vector, buffer);
+}
+
+void decryptAes256CbcInPlace(const AesKey &key, const InitialisationVector &vector, PlainBuffer &buffer)
+{
+    decryptInPlace(key, vector, buffer);
 }
 
 } // namespace Io

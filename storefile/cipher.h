@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storefile/aeskey.h"
+#include "storefile/plainbuffer.h"
 #include "storefile/secretbytes.h"
 
 #include <array>
@@ -23,5 +24,6 @@ SecretBytes decryptAes256Cbc(const AesKey &key, const InitialisationVector &vect
 // bytes while decrypting (no copy when its capacity allows) and then holds the plain bytes. After a
 // failure its contents mean nothing.
 void decryptAes256CbcInPlace(const AesKey &key, const InitialisationVector &vector, SecretBytes &buffer);
+void decryptAes256CbcInPlace(const AesKey &key, const InitialisationVector &vector, PlainBuffer &buffer);
 
 } // namespace Io

@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include <libdeflate.h>
 #include <openssl/crypto.h>
 #include <zlib.h>
 
@@ -24,6 +25,49 @@ constexpr std::uint64_t deflateSlack = 64;
 // Honest stores compress about fourfold; up to this ratio the stored size is taken at its word.
 constexpr std::size_t trustedRatio = 8;
 constexpr std::size_t trustedSlack = 64 * 1024;
+// zlib's default level, the one stores have always been written with.
+constexpr int compressionLevel = 6;
+
+struct CompressorDeleter
+{
+    void operator()(libdeflate_compressor *compressor) const { libdeflate_free_compressor(compressor); }
+};
+struct DecompressorDeleter
+{
+    void operator()(libdeflate_decompressor *decompressor) const { libdeflate_free_decompressor(decompressor); }
+};
+
+// Whether the stored size may be allocated before a byte is inflated: a size deflate could produce
+// from this much input, and one an honest store comes near.
+bool storedSizeIsPlausible(std::uint64_t storedSize, std::uint64_t streamSize)
+{
+    return storedSize != 0 && storedSize <= streamSize * deflateMaximumRatio &&
+           storedSize <= streamSize * trustedRatio + trustedSlack;
+}
+
+// Inflates the whole stream at once into `output`, sized to the stored size, the fast way. False on
+// any failure, which the streaming inflate then reports with zlib's own outcome. libdeflate's state
+// holds no plain bytes, only code tables.
+bool inflateWhole(const unsigned char *input, std::size_t inputSize, std::size_t storedSize, PlainBuffer &output)
+{
+    const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(libdeflate_alloc_decompressor());
+    if (!decompressor) {
+        return false;
+    }
+    output.resize(storedSize);
+    std::size_t consumed = 0;
+    std::size_t produced = 0;
+    // Asking for the consumed length lets bytes follow the stream and the stored size be larger than
+    // the plain bytes, as with zlib's uncompress.
+    const auto result = libdeflate_zlib_decompress_ex(decompressor.get(), input, inputSize, output.data(),
+                                                      output.size(), &consumed, &produced);
+    if (result != LIBDEFLATE_SUCCESS || produced == 0) {
+        output.clear();
+        return false;
+    }
+    output.resize(produced);
+    return true;
+}
 
 [[noreturn]] void throwInflateFailure(int status)
 {
@@ -43,7 +87,7 @@ constexpr std::size_t trustedSlack = 64 * 1024;
 // What zlib's uncompress does into a buffer of `capacity` bytes, with the same results (a full
 // buffer is Z_BUF_ERROR, input that ends while there is room is Z_DATA_ERROR), but the buffer grows
 // only as plain bytes actually come out: a stored size that lies costs no memory.
-std::size_t inflateBounded(const unsigned char *input, std::size_t inputSize, std::size_t capacity, SecretBytes &output)
+std::size_t inflateBounded(const unsigned char *input, std::size_t inputSize, std::size_t capacity, PlainBuffer &output)
 {
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) {
@@ -98,29 +142,28 @@ SecretBytes compressPayload(const char *plain, std::size_t size)
     if (size > compressedSizeLimit) {
         throw CryptoException("size exceeds limit");
     }
-    const auto bound = compressBound(static_cast<uLong>(size));
+    // libdeflate writes a standard zlib stream (every zlib reader takes it), in about two thirds of
+    // zlib's time; its bytes differ from zlib's at the same level.
+    const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+        libdeflate_alloc_compressor(compressionLevel));
+    if (!compressor) {
+        throw std::runtime_error("Compressing failed. The source buffer was too small.");
+    }
+    const auto bound = libdeflate_zlib_compress_bound(compressor.get(), size);
     SecretBytes result(sizePrefixLength + bound);
     for (std::size_t i = 0; i != sizePrefixLength; ++i) {
         result[i] = static_cast<char>((static_cast<std::uint64_t>(size) >> (8 * i)) & 0xFF);
     }
-    uLongf compressedSize = bound;
-    const auto status = compress(reinterpret_cast<Bytef *>(result.data() + sizePrefixLength), &compressedSize,
-                                 reinterpret_cast<const Bytef *>(plain), static_cast<uLong>(size));
-    switch (status) {
-    case Z_OK:
-        break;
-    case Z_BUF_ERROR:
+    const auto compressedSize =
+        libdeflate_zlib_compress(compressor.get(), plain, size, result.data() + sizePrefixLength, bound);
+    if (compressedSize == 0) {
         throw std::runtime_error("Compressing failed. The destination buffer was too small.");
-    case Z_MEM_ERROR:
-        throw std::runtime_error("Compressing failed. The source buffer was too small.");
-    default:
-        throw std::runtime_error("Compressing failed.");
     }
     result.resize(sizePrefixLength + compressedSize);
     return result;
 }
 
-SecretBytes decompressPayload(const char *compressed, std::size_t size)
+PlainBuffer decompressPayload(const char *compressed, std::size_t size)
 {
     if (size < sizePrefixLength) {
         throw ParsingException("File is truncated (decompressed size expected).");
@@ -135,12 +178,16 @@ SecretBytes decompressPayload(const char *compressed, std::size_t size)
     if (storedSize > compressedSizeLimit) {
         throw ParsingException("Decompressed size exceeds limit.");
     }
-    SecretBytes result;
+    PlainBuffer result;
     const std::uint64_t streamSize = size - sizePrefixLength;
+    const auto *stream = reinterpret_cast<const unsigned char *>(compressed + sizePrefixLength);
+    if (storedSizeIsPlausible(storedSize, streamSize) &&
+        inflateWhole(stream, static_cast<std::size_t>(streamSize), static_cast<std::size_t>(storedSize), result)) {
+        return result;
+    }
     const auto capacity = std::min(storedSize, streamSize * deflateMaximumRatio + deflateSlack);
     const auto plainSize =
-        inflateBounded(reinterpret_cast<const unsigned char *>(compressed + sizePrefixLength),
-                       static_cast<std::size_t>(streamSize), static_cast<std::size_t>(capacity), result);
+        inflateBounded(stream, static_cast<std::size_t>(streamSize), static_cast<std::size_t>(capacity), result);
     if (plainSize == 0) {
         throw ParsingException("Decompressed buffer is empty.");
     }

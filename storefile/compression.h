@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storefile/plainbuffer.h"
 #include "storefile/secretbytes.h"
 
 #include <cstddef>
@@ -17,6 +18,6 @@ SecretBytes compressPayload(const char *plain, std::size_t size);
 
 // The inverse; failures are Io::ParsingException (malformed data) or Io::CryptoException (size
 // limit) with the loader's texts.
-SecretBytes decompressPayload(const char *compressed, std::size_t size);
+PlainBuffer decompressPayload(const char *compressed, std::size_t size);
 
 } // namespace Io

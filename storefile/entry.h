@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storefile/extendedbytes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -51,9 +53,9 @@ public:
     const NodeEntry *parent() const { return m_parent; }
     int index() const { return m_index; }
     // Bytes kept with the record, never interpreted; they only ever come from a file.
-    const std::string &extendedData() const { return m_extendedData; }
-    std::string &extendedData() { return m_extendedData; }
-    void setExtendedData(const std::string &extendedData) { m_extendedData = extendedData; }
+    const std::string &extendedData() const { return m_extendedData.bytes(); }
+    std::string &extendedData() { return m_extendedData.bytes(); }
+    void setExtendedData(const std::string &extendedData) { m_extendedData.assign(extendedData); }
 
     // Moves the entry to row `index` of `parent`. Into another category a negative row or one past the
     // end appends. Within the same parent a negative row (or the entry's own row) leaves the entry where
@@ -89,7 +91,7 @@ private:
     std::string m_label;
     NodeEntry *m_parent = nullptr;
     int m_index = -1;
-    std::string m_extendedData;
+    ExtendedBytes m_extendedData;
 };
 
 } // namespace Io

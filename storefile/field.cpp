@@ -61,7 +61,7 @@ void Field::serialize(std::ostream &stream) const
     writer.writeUInt8(static_cast<std::uint8_t>(m_type));
     if (!m_extendedData.empty()) {
         writer.writeUInt16BE(static_cast<std::uint16_t>(m_extendedData.size()));
-        writer.writeString(m_extendedData);
+        writer.writeString(m_extendedData.bytes());
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storefile/extendedbytes.h"
+
 #include <iosfwd>
 #include <string>
 
@@ -34,9 +36,9 @@ public:
     AccountEntry *tiedAccount() { return m_tiedAccount; }
     const AccountEntry *tiedAccount() const { return m_tiedAccount; }
     // Bytes kept with the record, never interpreted; they only ever come from a file.
-    const std::string &extendedData() const { return m_extendedData; }
-    std::string &extendedData() { return m_extendedData; }
-    void setExtendedData(const std::string &extendedData) { m_extendedData = extendedData; }
+    const std::string &extendedData() const { return m_extendedData.bytes(); }
+    std::string &extendedData() { return m_extendedData.bytes(); }
+    void setExtendedData(const std::string &extendedData) { m_extendedData.assign(extendedData); }
 
     void serialize(std::ostream &stream) const;
 
@@ -49,7 +51,7 @@ private:
     std::string m_value;
     FieldType m_type = FieldType::Normal;
     AccountEntry *m_tiedAccount = nullptr;
-    std::string m_extendedData;
+    ExtendedBytes m_extendedData;
 };
 
 } // namespace Io

@@ -1,5 +1,8 @@
 #include "storefile/memorystreams.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace Io {
 
 SecretOutputBuffer::int_type SecretOutputBuffer::overflow(int_type character)
@@ -21,6 +24,48 @@ MemoryInputBuffer::MemoryInputBuffer(const char *data, std::size_t size)
     // The get area is never written through; streambuf only wants a non-const pointer.
     auto *begin = const_cast<char *>(data);
     setg(begin, begin, begin + size);
+}
+
+namespace {
+constexpr std::size_t firstOutputSize = 64 * 1024;
+} // namespace
+
+PlainOutputBuffer::PlainOutputBuffer(PlainBuffer &target)
+    : m_target(target)
+{
+    setp(m_target.data() + m_target.size(), m_target.data() + m_target.size());
+}
+
+PlainOutputBuffer::~PlainOutputBuffer()
+{
+    m_target.resize(static_cast<std::size_t>(pptr() - m_target.data()));
+}
+
+PlainOutputBuffer::int_type PlainOutputBuffer::overflow(int_type character)
+{
+    if (traits_type::eq_int_type(character, traits_type::eof())) {
+        return traits_type::not_eof(character);
+    }
+    const auto written = static_cast<std::size_t>(pptr() - m_target.data());
+    m_target.resize(std::max(written * 2, firstOutputSize));
+    setp(m_target.data() + written, m_target.data() + m_target.size());
+    *pptr() = traits_type::to_char_type(character);
+    pbump(1);
+    return character;
+}
+
+void MemoryInputBuffer::onConsumed(std::size_t interval, std::function<void(std::size_t)> consumed)
+{
+    m_consumed = std::move(consumed);
+    m_reportInterval = interval;
+    m_nextReport = m_consumed ? static_cast<std::size_t>(gptr() - eback()) + interval : static_cast<std::size_t>(-1);
+}
+
+void MemoryInputBuffer::reportConsumed()
+{
+    const auto position = static_cast<std::size_t>(gptr() - eback());
+    m_nextReport = position + m_reportInterval;
+    m_consumed(position);
 }
 
 MemoryInputBuffer::pos_type MemoryInputBuffer::seekoff(off_type offset, std::ios_base::seekdir direction,

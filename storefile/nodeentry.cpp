@@ -114,8 +114,10 @@ NodeEntry::NodeEntry(std::istream &stream)
     };
 
     RecordReader reader(stream);
+    reader.declareEntries(1);
     const auto childCount = readHeader(reader);
     try {
+        reader.declareEntries(childCount);
         m_children.reserve(std::min(childCount, reservedChildren));
         std::vector<PendingNode> pending;
         pending.push_back({this, childCount, {}});
@@ -139,6 +141,7 @@ NodeEntry::NodeEntry(std::istream &stream)
             }
             auto node = std::make_unique<NodeEntry>();
             const auto grandchildCount = node->readHeader(reader);
+            reader.declareEntries(grandchildCount);
             current.labels.makeUnique(node->m_label, parent->m_children);
             node->m_children.reserve(std::min(grandchildCount, reservedChildren));
             NodeEntry *const child = node.get();
@@ -238,7 +241,7 @@ void NodeEntry::serialize(std::ostream &stream) const
         if (extended) {
             writer.writeUInt16BE(static_cast<std::uint16_t>(node->m_extendedData.size() + 1));
             writer.writeUInt8(node->m_expandedByDefault ? expandedFlag : 0x00);
-            writer.writeString(node->m_extendedData);
+            writer.writeString(node->m_extendedData.bytes());
         }
         writer.writeUInt32BE(static_cast<std::uint32_t>(node->m_children.size()));
     });

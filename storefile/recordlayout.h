@@ -35,4 +35,14 @@ inline constexpr std::size_t maximumChildCount = std::numeric_limits<std::uint32
 inline constexpr std::uint32_t reservedChildren = 64;
 inline constexpr std::uint32_t reservedFields = 16;
 
+// What one read of records (a whole store's tree, or one entry the GUI rebuilds from its bytes) may
+// hold: ten times a store of 100,000 accounts with four fields each, and more. The counts a record
+// declares bind it (fewer records than declared is a truncated file), so they are added up as they
+// are read, and a few kilobytes that declare millions of empty accounts fail before a tree of
+// gigabytes is built.
+inline constexpr std::uint64_t maximumEntries = 4'000'000;
+inline constexpr std::uint64_t maximumFields = 16'000'000;
+inline constexpr const char *entryCountMessage = "Entry count exceeds limit.";
+inline constexpr const char *fieldCountMessage = "Field count exceeds limit.";
+
 } // namespace Io::RecordLayout

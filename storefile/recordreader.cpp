@@ -1,6 +1,8 @@
 #include "storefile/recordreader.h"
 
 #include "storefile/memorystreams.h"
+#include "storefile/parsingexception.h"
+#include "storefile/recordlayout.h"
 
 #include "support/conversionexception.h"
 
@@ -8,11 +10,6 @@
 #include <ios>
 
 namespace Io {
-
-namespace {
-// Longer strings go through the binary reader, which allocates only for bytes that are there.
-constexpr std::uint64_t directStringLength = 4096;
-} // namespace
 
 RecordReader::RecordReader(std::istream &stream)
     : m_stream(stream)
@@ -27,29 +24,6 @@ void RecordReader::failShortRead()
     throw std::ios_base::failure("The entry record ends early.");
 }
 
-inline const char *RecordReader::takeFromMemory(std::size_t count)
-{
-    const auto available = m_memory->available();
-    if (available < count) {
-        // As the stream buffer would: whatever is there is consumed.
-        m_memory->skip(available);
-        failShortRead();
-    }
-    const char *bytes = m_memory->current();
-    m_memory->skip(count);
-    return bytes;
-}
-
-// Small enough to be inlined where integers are read: most reads take a byte or four.
-inline void RecordReader::readRaw(unsigned char *data, std::size_t count)
-{
-    if (m_memory) {
-        std::memcpy(data, takeFromMemory(count), count);
-        return;
-    }
-    readRawFromStream(data, count);
-}
-
 void RecordReader::readRawFromStream(unsigned char *data, std::size_t count)
 {
     checkStream();
@@ -59,42 +33,14 @@ void RecordReader::readRawFromStream(unsigned char *data, std::size_t count)
     }
 }
 
-std::uint8_t RecordReader::peekByte()
+std::uint8_t RecordReader::peekFromStream()
 {
-    if (m_memory) {
-        if (m_memory->available() == 0) {
-            failShortRead();
-        }
-        return static_cast<std::uint8_t>(*m_memory->current());
-    }
     checkStream();
     const auto next = m_stream.rdbuf()->sgetc();
     if (next == std::istream::traits_type::eof()) {
         failShortRead();
     }
     return static_cast<std::uint8_t>(next);
-}
-
-std::uint8_t RecordReader::readByte()
-{
-    unsigned char byte = 0;
-    readRaw(&byte, 1);
-    return byte;
-}
-
-std::uint16_t RecordReader::readUInt16()
-{
-    unsigned char bytes[2];
-    readRaw(bytes, sizeof bytes);
-    return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
-}
-
-std::uint32_t RecordReader::readUInt32()
-{
-    unsigned char bytes[4];
-    readRaw(bytes, sizeof bytes);
-    return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
-           static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
 }
 
 std::string RecordReader::readString()
@@ -111,7 +57,7 @@ std::string RecordReader::readBytes(std::uint64_t count)
     return bytes;
 }
 
-void RecordReader::readString(std::string &target)
+void RecordReader::readStringWithLongLength(std::string &target)
 {
     // The variable-length integer: the leading zero bits of the first byte count the bytes that follow.
     const auto first = peekByte();
@@ -133,13 +79,8 @@ void RecordReader::readString(std::string &target)
     readBytes(value, target);
 }
 
-void RecordReader::readBytes(std::uint64_t count, std::string &target)
+void RecordReader::readBytesFromStream(std::uint64_t count, std::string &target)
 {
-    if (count <= directStringLength && m_memory) {
-        const auto length = static_cast<std::size_t>(count);
-        target.assign(takeFromMemory(length), length);
-        return;
-    }
     if (count <= directStringLength) {
         target.assign(static_cast<std::size_t>(count), '\0');
         readRawFromStream(reinterpret_cast<unsigned char *>(target.data()), target.size());
@@ -147,6 +88,38 @@ void RecordReader::readBytes(std::uint64_t count, std::string &target)
     }
     target = m_reader.readString(count);
     checkStream();
+}
+
+void RecordReader::failFromMemory()
+{
+    // As the stream buffer would: whatever is there is consumed.
+    m_memory->skip(m_memory->available());
+    failShortRead();
+}
+
+void RecordReader::readBytes(std::uint64_t count, ExtendedBytes &target)
+{
+    if (count == 0 && target.empty()) {
+        return;
+    }
+    readBytes(count, target.bytes());
+}
+
+void RecordReader::declareEntries(std::uint64_t count)
+{
+    // Counts are at most 2^32 each and checked one at a time: the sum cannot overflow.
+    m_declaredEntries += count;
+    if (m_declaredEntries > RecordLayout::maximumEntries) {
+        throw ParsingException(RecordLayout::entryCountMessage);
+    }
+}
+
+void RecordReader::declareFields(std::uint64_t count)
+{
+    m_declaredFields += count;
+    if (m_declaredFields > RecordLayout::maximumFields) {
+        throw ParsingException(RecordLayout::fieldCountMessage);
+    }
 }
 
 void RecordReader::checkStream()

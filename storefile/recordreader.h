@@ -1,15 +1,16 @@
 #pragma once
 
+#include "storefile/extendedbytes.h"
+#include "storefile/memorystreams.h"
 #include "support/binaryreader.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <string>
 
 namespace Io {
-
-class MemoryInputBuffer;
 
 // Reads the pieces of entry and field records. A short read is a failure even on a stream without
 // exceptions: the stream's failbit is set and std::ios_base::failure is thrown, so that a cut record
@@ -30,15 +31,30 @@ public:
     // The same into `target`, whose contents mean nothing once a read failed.
     void readString(std::string &target);
     void readBytes(std::uint64_t count, std::string &target);
+    // Extended data: no bytes leave it without a string of its own.
+    void readBytes(std::uint64_t count, ExtendedBytes &target);
+
+    // Adds the entries or fields that a record declares to the totals of this reader's records;
+    // beyond RecordLayout::maximumEntries or maximumFields they fail with Io::ParsingException.
+    void declareEntries(std::uint64_t count);
+    void declareFields(std::uint64_t count);
 
 private:
+    // Longer strings go through the binary reader, which allocates only for bytes that are there.
+    static constexpr std::uint64_t directStringLength = 4096;
+
     // Records are read a few bytes at a time, millions of them for a large store: straight from the
-    // stream's buffer, without the stream's per-call sentry.
+    // stream's buffer, without the stream's per-call sentry, and from memory (the common case)
+    // without leaving this header, so that the record readers inline it.
     void readRaw(unsigned char *data, std::size_t count);
     void readRawFromStream(unsigned char *data, std::size_t count);
+    std::uint8_t peekFromStream();
+    void readBytesFromStream(std::uint64_t count, std::string &target);
     // The next `count` bytes of m_memory, consumed.
     const char *takeFromMemory(std::size_t count);
     [[noreturn]] void failShortRead();
+    [[noreturn]] void failFromMemory();
+    void readStringWithLongLength(std::string &target);
     void checkStream();
 
     std::istream &m_stream;
@@ -47,6 +63,82 @@ private:
     // directly. The stream's state is checked when the reader is made and after every read through
     // the stream; reading from the buffer leaves it alone, except for a short read.
     MemoryInputBuffer *m_memory = nullptr;
+    std::uint64_t m_declaredEntries = 0;
+    std::uint64_t m_declaredFields = 0;
 };
+
+inline const char *RecordReader::takeFromMemory(std::size_t count)
+{
+    if (m_memory->available() < count) {
+        failFromMemory();
+    }
+    const char *bytes = m_memory->current();
+    m_memory->skip(count);
+    return bytes;
+}
+
+inline void RecordReader::readRaw(unsigned char *data, std::size_t count)
+{
+    if (m_memory) {
+        std::memcpy(data, takeFromMemory(count), count);
+        return;
+    }
+    readRawFromStream(data, count);
+}
+
+inline std::uint8_t RecordReader::peekByte()
+{
+    if (m_memory) {
+        if (m_memory->available() == 0) {
+            failShortRead();
+        }
+        return static_cast<std::uint8_t>(*m_memory->current());
+    }
+    return peekFromStream();
+}
+
+inline std::uint8_t RecordReader::readByte()
+{
+    unsigned char byte = 0;
+    readRaw(&byte, 1);
+    return byte;
+}
+
+inline std::uint16_t RecordReader::readUInt16()
+{
+    unsigned char bytes[2];
+    readRaw(bytes, sizeof bytes);
+    return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+}
+
+inline std::uint32_t RecordReader::readUInt32()
+{
+    unsigned char bytes[4];
+    readRaw(bytes, sizeof bytes);
+    return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
+           static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
+}
+
+inline void RecordReader::readString(std::string &target)
+{
+    const auto first = peekByte();
+    if (first & 0x80) {
+        // A length below 128, as for nearly every label, name and value: one byte.
+        readByte();
+        readBytes(first & 0x7Fu, target);
+        return;
+    }
+    readStringWithLongLength(target);
+}
+
+inline void RecordReader::readBytes(std::uint64_t count, std::string &target)
+{
+    if (count <= directStringLength && m_memory) {
+        const auto length = static_cast<std::size_t>(count);
+        target.assign(takeFromMemory(length), length);
+        return;
+    }
+    readBytesFromStream(count, target);
+}
 
 } // namespace Io

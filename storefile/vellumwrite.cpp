@@ -67,9 +67,9 @@ SecretBytes Vellum::fileImage(VellumSaveFlags flags) const
         writeHeaderBlock(writer, m_extendedHeader, "Extended header exceeds maximum size.");
     }
 
-    SecretBytes payload;
+    PlainBuffer plain;
     {
-        SecretOutputBuffer payloadBuffer(payload);
+        PlainOutputBuffer payloadBuffer(plain);
         std::ostream payloadStream(&payloadBuffer);
         payloadStream.exceptions(std::ios_base::failbit | std::ios_base::badbit);
         if (version >= FileFormat::encryptedExtendedHeaderVersion) {
@@ -79,9 +79,9 @@ SecretBytes Vellum::fileImage(VellumSaveFlags flags) const
         }
         m_root->serialize(payloadStream);
     }
-    if (compress) {
-        payload = compressPayload(payload.data(), payload.size());
-    }
+    SecretBytes payload =
+        compress ? compressPayload(plain.data(), plain.size()) : SecretBytes(plain.data(), plain.data() + plain.size());
+    plain = PlainBuffer();
     if (payload.size() > FileFormat::cipherSizeLimit) {
         throw CryptoException("size exceeds limit");
     }

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <istream>
 #include <ostream>
+#include <string>
 
 namespace Cli {
 
@@ -26,6 +27,12 @@ InteractiveCli::InteractiveCli()
 }
 
 InteractiveCli::~InteractiveCli() = default;
+
+void InteractiveCli::wipeSecretsForExit()
+{
+    m_storeFile.setPassword(std::string());
+    m_storeFile.close();
+}
 
 void InteractiveCli::run(const std::string &file)
 {

@@ -34,6 +34,9 @@ public:
 
     void quit();
     void printHelp();
+    // For the end of the process: wipes the passphrase and closes the store's file, but keeps the tree,
+    // which the process's end gives back faster than freeing it block by block.
+    void wipeSecretsForExit();
 
     // File commands.
     void openStoreFile(const std::string &path, bool readOnly);

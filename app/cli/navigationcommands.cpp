@@ -104,10 +104,22 @@ void InteractiveCli::tree()
         output() << "can not print tree; no file open" << std::endl;
         return;
     }
+    // A large store has a line for each of 100,000 entries: they go out in blocks, not as three
+    // writes each, and never as one text of megabytes.
+    constexpr std::size_t blockSize = 64 * 1024;
     auto &out = output();
+    std::string block;
+    block.reserve(blockSize + 256);
     Io::walkPreOrder(std::as_const(*m_currentEntry), [&](const Io::Entry &entry, std::size_t depth) {
-        out << std::string(depth * 2, ' ') << shown(entry.label()) << '\n';
+        block.append(depth * 2, ' ');
+        block += shown(entry.label());
+        block += '\n';
+        if (block.size() >= blockSize) {
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+            block.clear();
+        }
     });
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
     out.flush();
 }
 

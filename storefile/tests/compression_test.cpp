@@ -2,6 +2,7 @@
 #include "storefile/parsingexception.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <random>
@@ -16,6 +17,11 @@ namespace {
 std::string asString(const Io::SecretBytes &bytes)
 {
     return std::string(bytes.begin(), bytes.end());
+}
+
+std::string asString(const Io::PlainBuffer &bytes)
+{
+    return std::string(bytes.data(), bytes.size());
 }
 
 // The compressed layer of `plain`, with its size prefix replaced by `storedSize`.
@@ -48,6 +54,7 @@ TEST(CompressionTest, StoredSizeDecidesOnlyWhetherThePlainBytesFit)
         std::string expected;
     } cases[] = {
         {"exact size", exact, plain},
+        {"a little larger than the plain bytes", layerClaiming(plain, plain.size() + 100), plain},
         {"larger than the plain bytes", layerClaiming(plain, 4'000'000'000u), plain},
         {"one byte short", layerClaiming(plain, plain.size() - 1),
          "error: Decompressing failed. The destination buffer was too small."},
@@ -67,6 +74,69 @@ TEST(CompressionTest, StoredSizeDecidesOnlyWhetherThePlainBytesFit)
     };
     for (const auto &testCase : cases) {
         EXPECT_EQ(decompressed(testCase.layer), testCase.expected) << testCase.name;
+    }
+}
+
+// Several megabytes of what a store holds, of noise and of one repeated byte (which compresses far
+// beyond the ratio up to which the stored size is trusted): zlib's uncompress and inflate give back
+// every byte of what we write, and so does our own reader.
+TEST(CompressionTest, ZlibReadsWhatIsWritten)
+{
+    std::mt19937 engine(11);
+    std::string records;
+    while (records.size() < 3'000'000) {
+        records += "\x80\x8Email account " + std::to_string(engine() % 100000) + "\x00\x00\x00\x04";
+        records += "\x00\x89user name\x96"
+                   "alice.mail" +
+                   std::to_string(engine() % 1000) + "@example.com\x00";
+        records += "\x00\x88password\x94";
+        for (int i = 0; i != 20; ++i) {
+            records += static_cast<char>('!' + engine() % 90);
+        }
+        records += "\x01";
+    }
+    std::string noise(1 << 20, '\0');
+    for (auto &byte : noise) {
+        byte = static_cast<char>(engine());
+    }
+    const struct
+    {
+        const char *name;
+        std::string plain;
+    } cases[] = {{"store records", records}, {"noise", noise}, {"one repeated byte", std::string(5'000'000, 'x')}};
+    for (const auto &testCase : cases) {
+        const auto layer = asString(Io::compressPayload(testCase.plain.data(), testCase.plain.size()));
+        ASSERT_GT(layer.size(), 8u) << testCase.name;
+        const auto stream = layer.substr(8);
+
+        std::string viaUncompress(testCase.plain.size(), '\0');
+        uLongf size = viaUncompress.size();
+        ASSERT_EQ(uncompress(reinterpret_cast<Bytef *>(viaUncompress.data()), &size,
+                             reinterpret_cast<const Bytef *>(stream.data()), stream.size()),
+                  Z_OK)
+            << testCase.name;
+        viaUncompress.resize(size);
+        EXPECT_TRUE(viaUncompress == testCase.plain) << testCase.name;
+
+        // inflate a few kilobytes at a time, as a streaming reader does.
+        z_stream zstream{};
+        ASSERT_EQ(inflateInit(&zstream), Z_OK);
+        zstream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(stream.data()));
+        zstream.avail_in = static_cast<uInt>(stream.size());
+        std::string viaInflate;
+        int status = Z_OK;
+        while (status == Z_OK) {
+            char chunk[4096];
+            zstream.next_out = reinterpret_cast<Bytef *>(chunk);
+            zstream.avail_out = sizeof chunk;
+            status = inflate(&zstream, Z_NO_FLUSH);
+            viaInflate.append(chunk, sizeof chunk - zstream.avail_out);
+        }
+        inflateEnd(&zstream);
+        EXPECT_EQ(status, Z_STREAM_END) << testCase.name;
+        EXPECT_TRUE(viaInflate == testCase.plain) << testCase.name;
+
+        EXPECT_TRUE(decompressed(layer) == testCase.plain) << testCase.name;
     }
 }
 

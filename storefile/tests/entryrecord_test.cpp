@@ -13,6 +13,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -241,8 +242,19 @@ TEST(EntryRecordTest, DeeperNestingFails)
 
 TEST(EntryRecordTest, HugeCountsWithoutTheirRecordsFailWithoutAllocating)
 {
-    EXPECT_THROW(deserialized(bytes({0x00, 0x80, 0xFF, 0xFF, 0xFF, 0xFF})), std::ios_base::failure);
-    EXPECT_THROW(deserialized(bytes({0x80, 0x80, 0xFF, 0xFF, 0xFF, 0xFF})), std::ios_base::failure);
+    // Counts within the limits of one read end with the missing records; beyond them, at the count.
+    EXPECT_THROW(deserialized(bytes({0x00, 0x80, 0x00, 0x3D, 0x08, 0xFF})), std::ios_base::failure);
+    EXPECT_THROW(deserialized(bytes({0x80, 0x80, 0x00, 0xF4, 0x24, 0x00})), std::ios_base::failure);
+    for (const auto &[record, message] :
+         {std::pair{bytes({0x00, 0x80, 0xFF, 0xFF, 0xFF, 0xFF}), "Entry count exceeds limit."},
+          std::pair{bytes({0x80, 0x80, 0xFF, 0xFF, 0xFF, 0xFF}), "Field count exceeds limit."}}) {
+        try {
+            deserialized(record);
+            ADD_FAILURE() << "no exception for " << message;
+        } catch (const Io::ParsingException &exception) {
+            EXPECT_STREQ(exception.what(), message);
+        }
+    }
     // A label length of 2^56 - 1 with three bytes behind it.
     EXPECT_THROW(deserialized(bytes({0x00, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b', 'c'})),
                  std::ios_base::failure);

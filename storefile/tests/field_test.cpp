@@ -61,6 +61,26 @@ TEST(FieldTest, ExtendedDataIsKeptAsVersionOne)
     EXPECT_EQ(serialized(field), record);
 }
 
+// Extended data is held apart from the field; copies and assignments must still own their own bytes.
+TEST(FieldTest, CopiesOwnTheirExtendedData)
+{
+    Io::Field original(nullptr, "n", "v");
+    original.setExtendedData("abc");
+    Io::Field copy(original);
+    copy.extendedData() += "d";
+    EXPECT_EQ(original.extendedData(), "abc");
+    EXPECT_EQ(copy.extendedData(), "abcd");
+
+    Io::Field plain(nullptr);
+    plain = original;
+    original.setExtendedData("");
+    EXPECT_EQ(plain.extendedData(), "abc");
+    EXPECT_EQ(original.extendedData(), "");
+    plain = Io::Field(nullptr);
+    EXPECT_EQ(plain.extendedData(), "");
+    EXPECT_EQ(serialized(plain), bytes({0x00, 0x80, 0x80, 0x00}));
+}
+
 struct BadFieldCase
 {
     const char *name;

@@ -3,7 +3,10 @@
 
 #include "storefile/tests/storefixtures.h"
 
+#include "storefile/accountentry.h"
+#include "storefile/compression.h"
 #include "storefile/cryptoexception.h"
+#include "storefile/nodeentry.h"
 #include "storefile/parsingexception.h"
 #include "storefile/vellum.h"
 #include "support/conversionexception.h"
@@ -165,21 +168,26 @@ TEST(VellumWrite, EmptyAccountsStoreIsTwentyThreeBytes)
               "71 6F 72 76 03 00 00 00 00 00 88 61 63 63 6F 75 6E 74 73 00 00 00 00");
 }
 
-TEST(VellumWrite, CompressionOnlyPrefixesThePlainSizeToTheZlibStream)
+// The stream's bytes are the compressor's choice; what counts is that zlib itself reads them back.
+TEST(VellumWrite, CompressionOnlyPrefixesThePlainSizeToAZlibStream)
 {
     Testing::TemporaryDirectory directory;
     Io::Vellum store;
     store.createRootEntry();
     const auto plain = hexBytes(StoreFixtures::emptyRootRecord);
-    std::string zlibStream(compressBound(plain.size()), '\0');
-    uLongf zlibSize = zlibStream.size();
-    ASSERT_EQ(compress(reinterpret_cast<Bytef *>(zlibStream.data()), &zlibSize,
-                       reinterpret_cast<const Bytef *>(plain.data()), plain.size()),
-              Z_OK);
-    zlibStream.resize(zlibSize);
+    const auto file = writtenFile(store, C, directory);
+    const auto prefix = fixture({StoreFixtures::header, "03 00 00 00 | 20 | 0E 00 00 00 00 00 00 00"});
+    ASSERT_GT(file.size(), prefix.size());
+    EXPECT_EQ(toHex(file.substr(0, prefix.size())), toHex(prefix));
 
-    EXPECT_EQ(toHex(writtenFile(store, C, directory)),
-              toHex(fixture({StoreFixtures::header, "03 00 00 00 | 20 | 0E 00 00 00 00 00 00 00"}) + zlibStream));
+    const auto stream = file.substr(prefix.size());
+    std::string inflated(plain.size() + 16, '\0');
+    uLongf inflatedSize = inflated.size();
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef *>(inflated.data()), &inflatedSize,
+                         reinterpret_cast<const Bytef *>(stream.data()), stream.size()),
+              Z_OK);
+    inflated.resize(inflatedSize);
+    EXPECT_EQ(toHex(inflated), toHex(plain));
 }
 
 TEST(VellumWrite, HeadersRaiseTheVersionAndAreWrittenAsGiven)
@@ -315,6 +323,35 @@ INSTANTIATE_TEST_SUITE_P(AllEight, FeatureRoundTrip, testing::Range(0u, 8u),
                              return name.empty() ? std::string("Plain") : name;
                          });
 
+// A payload of several megabytes: the loader hands back the plain bytes behind its reader while it
+// builds the tree, which must not cost a byte of it, compressed or not.
+TEST(VellumLoad, ALargeStoreLoadsTheSameTree)
+{
+    Testing::TemporaryDirectory directory;
+    Io::Vellum store(directory.file("large.cskpr"), "correct horse");
+    store.createRootEntry();
+    for (int category = 0; category != 40; ++category) {
+        auto *node = new Io::NodeEntry("category " + std::to_string(category), store.rootEntry());
+        for (int account = 0; account != 500; ++account) {
+            auto *entry = new Io::AccountEntry("account " + std::to_string(account), node);
+            entry->fields().emplace_back(entry, "user name",
+                                         "someone" + std::to_string(account * 7919) + "@example.com");
+            entry->fields().emplace_back(entry, "password", std::to_string(category * 104729 + account) + "!x#Y%z");
+            entry->fields().back().setType(Io::FieldType::Password);
+            entry->fields().emplace_back(entry, "note", std::string(static_cast<std::size_t>(account % 90), 'n'));
+        }
+    }
+    const auto expected = StoreFixtures::serialized(*store.rootEntry());
+    ASSERT_GT(expected.size(), 2u << 20);
+    for (const auto flags : {E | C | H, E | H, C}) {
+        store.save(flags | VellumSaveFlags::CreateIfMissing);
+        Io::Vellum loaded(store.path(), "correct horse");
+        loaded.load();
+        ASSERT_TRUE(loaded.hasRootEntry());
+        EXPECT_TRUE(StoreFixtures::serialized(*loaded.rootEntry()) == expected) << static_cast<int>(flags);
+    }
+}
+
 TEST(VellumWrite, EveryEncryptedSaveDrawsAFreshVector)
 {
     Testing::TemporaryDirectory directory;
@@ -445,10 +482,55 @@ INSTANTIATE_TEST_SUITE_P(
             "ZlibStreamCutShort",
             fixture({StoreFixtures::header, "03 00 00 00 | 20 | 0E 00 00 00 00 00 00 00 | 78 01 01 0E 00 F1 FF 00"}),
             Failure::Parsing, "Decompressing failed. The input data was corrupted or incomplete."},
+        // The counts a record declares add up, root included: 4,000,000 entries pass, one more fails.
+        FailureCase{"EntryCountAtTheLimit",
+                    fixture({StoreFixtures::header, "03 00 00 00 | 00 | 00 88 61 63 63 6F 75 6E 74 73 | 00 3D 08 FF"}),
+                    Failure::Parsing, "The file seems to be truncated."},
+        FailureCase{"EntryCountBeyondTheLimit",
+                    fixture({StoreFixtures::header, "03 00 00 00 | 00 | 00 88 61 63 63 6F 75 6E 74 73 | 00 3D 09 00"}),
+                    Failure::Parsing, "Entry count exceeds limit."},
+        FailureCase{"EntryCountsOfNestedCategoriesAddUp",
+                    fixture({StoreFixtures::header,
+                             "03 00 00 00 | 00 | 00 88 61 63 63 6F 75 6E 74 73 00 00 00 02 | 00 81 61 00 3D 08 FE"}),
+                    Failure::Parsing, "Entry count exceeds limit."},
+        FailureCase{"FieldCountAtTheLimit",
+                    fixture({StoreFixtures::header,
+                             "03 00 00 00 | 00 | 00 88 61 63 63 6F 75 6E 74 73 00 00 00 01 | 80 81 6D 00 F4 24 00"}),
+                    Failure::Parsing, "The file seems to be truncated."},
+        FailureCase{"FieldCountBeyondTheLimit",
+                    fixture({StoreFixtures::header,
+                             "03 00 00 00 | 00 | 00 88 61 63 63 6F 75 6E 74 73 00 00 00 01 | 80 81 6D 00 F4 24 01"}),
+                    Failure::Parsing, "Field count exceeds limit."},
+        FailureCase{"FieldCountsOfAccountsAddUp",
+                    fixture({StoreFixtures::header, "03 00 00 00 | 00 | 00 88 61 63 63 6F 75 6E 74 73 00 00 00 02 | "
+                                                    "80 81 6D 00 00 00 00 | 80 81 6E 00 F4 24 01"}),
+                    Failure::Parsing, "Field count exceeds limit."},
         FailureCase{"HeaderEndsInsideTheVersion", fixture({StoreFixtures::header, "03 00"}), Failure::Stream, ""},
         FailureCase{"HeaderEndsInsideTheExtendedHeader",
                     fixture({StoreFixtures::header, "04 00 00 00 | 00 | 00 09 61 62"}), Failure::Stream, ""}),
     Testing::caseName);
+
+// 16 million empty accounts compress to a few hundred kilobytes; they must fail on the root's count,
+// not after gigabytes of tree.
+TEST(VellumLoad, AFewKilobytesOfEmptyAccountsFailOnTheirCount)
+{
+    constexpr std::uint32_t accounts = 16'000'000;
+    std::string plain = hexBytes(std::string(StoreFixtures::emptyRootRecord).substr(0, 30) + " 00 F4 24 00");
+    const auto emptyAccount = hexBytes("80 80 00 00 00 00");
+    plain.reserve(plain.size() + accounts * emptyAccount.size());
+    for (std::uint32_t i = 0; i != accounts; ++i) {
+        plain += emptyAccount;
+    }
+    const auto layer = Io::compressPayload(plain.data(), plain.size());
+    ASSERT_LT(layer.size(), 1u << 20);
+    Testing::TemporaryDirectory directory;
+    const auto path = directory.file("hostile.cskpr");
+    Testing::writeFile(path,
+                       fixture({StoreFixtures::header, "03 00 00 00 | 20"}) + std::string(layer.begin(), layer.end()));
+    Io::Vellum store(path, "");
+    expectFailure([&] { store.load(); }, Failure::Parsing, "Entry count exceeds limit.");
+    EXPECT_FALSE(store.hasRootEntry());
+}
 
 TEST(VellumLoad, AWrongPasswordReportsOnlyItsOwnOpenSslErrors)
 {

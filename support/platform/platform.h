@@ -3,6 +3,7 @@
 // The one seam between the program and the operating system. Everything that needs a system call
 // goes through these functions, so a port replaces platform_linux.cpp and nothing else.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +11,21 @@
 #include <vector>
 
 namespace Basalt::Platform {
+
+// Memory -------------------------------------------------------------------------------------------
+
+// Zeroed memory of whole pages straight from the system, for large buffers that are given back
+// piece by piece. The length is rounded up to whole pages; large mappings ask for transparent huge
+// pages. Throws std::bad_alloc.
+void *mapPages(std::size_t length);
+void unmapPages(void *pages, std::size_t length);
+// Grows a mapping to newLength, moving its pages (not copying them) where it cannot grow in place;
+// gives the new address. Throws std::bad_alloc, leaving the old mapping as it was.
+void *remapPages(void *pages, std::size_t oldLength, std::size_t newLength);
+// Gives the whole pages inside [begin, begin + length) of a mapping back to the system at once;
+// reading them afterwards gives zeros. The caller wipes what they held first.
+void discardPages(void *begin, std::size_t length);
+std::size_t pageSize();
 
 // Console ------------------------------------------------------------------------------------------
 

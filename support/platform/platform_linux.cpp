@@ -2,23 +2,79 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <ios>
 #include <iterator>
 #include <limits>
+#include <new>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace Basalt::Platform {
+
+namespace {
+// Below this a mapping is not worth a huge page.
+constexpr std::size_t hugePageHintLength = 4u << 20;
+} // namespace
+
+std::size_t pageSize()
+{
+    static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+void *mapPages(std::size_t length)
+{
+    void *pages = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    if (length >= hugePageHintLength) {
+        // Only a hint: without transparent huge pages the mapping works the same.
+        ::madvise(pages, length, MADV_HUGEPAGE);
+    }
+    return pages;
+}
+
+void unmapPages(void *pages, std::size_t length)
+{
+    if (pages) {
+        ::munmap(pages, length);
+    }
+}
+
+void *remapPages(void *pages, std::size_t oldLength, std::size_t newLength)
+{
+    void *moved = ::mremap(pages, oldLength, newLength, MREMAP_MAYMOVE);
+    if (moved == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    if (newLength >= hugePageHintLength) {
+        ::madvise(moved, newLength, MADV_HUGEPAGE);
+    }
+    return moved;
+}
+
+void discardPages(void *begin, std::size_t length)
+{
+    const auto page = pageSize();
+    const auto first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<std::uintptr_t>(begin) + length) / page * page;
+    if (end > first) {
+        ::madvise(reinterpret_cast<void *>(first), end - first, MADV_DONTNEED);
+    }
+}
 
 bool stdinIsTerminal()
 {

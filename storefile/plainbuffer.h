@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+
+namespace Io {
+
+// The payload of a store being loaded or saved: secret bytes in pages of their own, wiped before
+// they go back to the system. A reader that goes through it front to back hands back what it has read
+// (releaseBefore), so that the payload and the tree built from it are never resident in full at the
+// same time.
+class PlainBuffer
+{
+public:
+    PlainBuffer() = default;
+    explicit PlainBuffer(std::size_t size);
+    PlainBuffer(PlainBuffer &&other) noexcept;
+    PlainBuffer &operator=(PlainBuffer &&other) noexcept;
+    PlainBuffer(const PlainBuffer &) = delete;
+    PlainBuffer &operator=(const PlainBuffer &) = delete;
+    ~PlainBuffer();
+
+    char *data() { return m_data; }
+    const char *data() const { return m_data; }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    // Growing shows zeros, or what the buffer held there before it shrank; growing beyond the mapping
+    // moves its pages to a larger one, without copying them.
+    void resize(std::size_t size);
+    void clear() { resize(0); }
+    // Wipes the whole pages before `offset` and gives them back; they read as zeros afterwards.
+    void releaseBefore(std::size_t offset);
+
+private:
+    void wipeAndUnmap();
+
+    char *m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_mapped = 0;
+    // Bytes below this were wiped and given back; bytes from `m_touched` on were never written.
+    std::size_t m_released = 0;
+    std::size_t m_touched = 0;
+};
+
+} // namespace Io

@@ -1,0 +1,52 @@
+#include "storefile/plainbuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace {
+
+std::string text(const Io::PlainBuffer &buffer, std::size_t offset, std::size_t length)
+{
+    return std::string(buffer.data() + offset, length);
+}
+
+TEST(PlainBuffer, GrowsWithItsBytesAndStartsZeroed)
+{
+    Io::PlainBuffer buffer(5);
+    EXPECT_EQ(text(buffer, 0, 5), std::string(5, '\0'));
+    std::memcpy(buffer.data(), "hello", 5);
+    buffer.resize(3u << 20);
+    EXPECT_EQ(text(buffer, 0, 5), "hello");
+    EXPECT_EQ(buffer.data()[(3u << 20) - 1], '\0');
+    buffer.resize(2);
+    EXPECT_EQ(buffer.size(), 2u);
+    EXPECT_EQ(text(buffer, 0, 2), "he");
+
+    Io::PlainBuffer moved(std::move(buffer));
+    EXPECT_EQ(text(moved, 0, 2), "he");
+    EXPECT_TRUE(buffer.empty());
+    EXPECT_EQ(buffer.data(), nullptr);
+}
+
+// What the reader has passed reads as zeros afterwards, whole pages only; the rest is untouched.
+TEST(PlainBuffer, ReleasingWipesOnlyWholePagesBehindTheOffset)
+{
+    constexpr std::size_t size = 1u << 20;
+    Io::PlainBuffer buffer(size);
+    std::memset(buffer.data(), 's', size);
+    buffer.releaseBefore(100);
+    EXPECT_EQ(buffer.data()[0], 's') << "no whole page behind the offset yet";
+    buffer.releaseBefore(size / 2 + 100);
+    EXPECT_EQ(buffer.data()[0], '\0');
+    EXPECT_EQ(buffer.data()[size / 2 - 1], '\0');
+    EXPECT_EQ(buffer.data()[size / 2 + 50], 's');
+    EXPECT_EQ(buffer.data()[size - 1], 's');
+    buffer.releaseBefore(10) /* behind what was released: nothing */;
+    buffer.releaseBefore(2 * size) /* past the end: up to the last whole page */;
+    EXPECT_EQ(buffer.data()[size - 1], '\0');
+}
+
+} // namespace
