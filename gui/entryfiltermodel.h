@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 
 namespace QtGui {
@@ -20,6 +21,12 @@ public:
     // The source when it is an entry model, else null.
     EntryModel *entryModel() const { return m_entryModel; }
 
+    // The base's setters, applied as one layout change instead of a rows signal for every run of rows
+    // that comes or goes: each such signal moves every persistent index (the tree view keeps one per
+    // expanded category), which made typing into the filter quadratic in the size of the store.
+    void setFilterRegularExpression(const QString &pattern);
+    void setFilterRegularExpression(const QRegularExpression &expression);
+
     Q_INVOKABLE bool isNode(const QModelIndex &index) const;
     Q_INVOKABLE void setInsertTypeToNode();
     Q_INVOKABLE void setInsertTypeToAccount();
@@ -29,6 +36,14 @@ protected:
 
 private:
     bool hasAcceptedChildren(const QModelIndex &sourceIndex) const;
+    bool labelAccepted(int sourceRow, const QModelIndex &sourceParent) const;
+    template <typename Expression>
+    void applyFilterExpression(const Expression &expression);
+
+    // While the base takes a new expression, the rows keep the answers of the previous one, so the
+    // base finds nothing to insert or remove; the layout change afterwards maps everything anew.
+    bool m_keepingPreviousAnswers = false;
+    QRegularExpression m_previousExpression;
 
     EntryModel *m_entryModel = nullptr;
 };
