@@ -2,6 +2,8 @@
 
 #include "gui/entrymodel.h"
 
+#include "storefile/entry.h"
+
 namespace QtGui {
 
 EntryFilterModel::EntryFilterModel(QObject *parent)
@@ -30,14 +32,24 @@ void EntryFilterModel::setFilterRegularExpression(const QRegularExpression &expr
 template <typename Expression>
 void EntryFilterModel::applyFilterExpression(const Expression &expression)
 {
-    m_previousExpression = filterRegularExpression();
+    const auto previous = filterRegularExpression();
     m_keepingPreviousAnswers = true;
     QSortFilterProxyModel::setFilterRegularExpression(expression);
     m_keepingPreviousAnswers = false;
-    if (filterRegularExpression() != m_previousExpression) {
+    if (filterRegularExpression() != previous) {
         invalidate();
     }
-    m_previousExpression = QRegularExpression();
+}
+
+int EntryFilterModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() && m_entryModel) {
+        const auto *const entry = m_entryModel->entry(mapToSource(parent));
+        if (entry && entry->type() == Io::EntryType::Account) {
+            return 0;
+        }
+    }
+    return QSortFilterProxyModel::rowCount(parent);
 }
 
 bool EntryFilterModel::isNode(const QModelIndex &index) const
@@ -59,26 +71,19 @@ void EntryFilterModel::setInsertTypeToAccount()
     }
 }
 
-bool EntryFilterModel::labelAccepted(int sourceRow, const QModelIndex &sourceParent) const
-{
-    if (!m_keepingPreviousAnswers) {
-        return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
-    }
-    // The base's test, with the previous expression.
-    if (m_previousExpression.pattern().isEmpty()) {
-        return true;
-    }
-    const auto key = sourceModel()->index(sourceRow, filterKeyColumn(), sourceParent).data(filterRole()).toString();
-    return key.contains(m_previousExpression);
-}
-
 bool EntryFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
-    if (labelAccepted(sourceRow, sourceParent)) {
+    if (m_keepingPreviousAnswers) {
+        // The previous answer is whether the row is shown now; the base only asks about rows of
+        // categories it has mapped, so this looks up and maps nothing new.
+        return mapFromSource(sourceModel()->index(sourceRow, 0, sourceParent)).isValid();
+    }
+    if (QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent)) {
         return true;
     }
     // Every child of a matching category is shown.
-    if (sourceParent.isValid() && labelAccepted(sourceParent.row(), sourceModel()->parent(sourceParent))) {
+    if (sourceParent.isValid() &&
+        QSortFilterProxyModel::filterAcceptsRow(sourceParent.row(), sourceModel()->parent(sourceParent))) {
         return true;
     }
     return hasAcceptedChildren(sourceModel()->index(sourceRow, 0, sourceParent));

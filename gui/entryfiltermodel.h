@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QRegularExpression>
 #include <QSortFilterProxyModel>
+
+class QRegularExpression;
 
 namespace QtGui {
 
@@ -18,6 +19,9 @@ public:
     ~EntryFilterModel() override;
 
     void setSourceModel(QAbstractItemModel *sourceModel) override;
+    // An account has no rows; answered without the base, which would keep a mapping for each account
+    // it was asked about (the window asks about every one when it expands the tree).
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     // The source when it is an entry model, else null.
     EntryModel *entryModel() const { return m_entryModel; }
 
@@ -36,14 +40,12 @@ protected:
 
 private:
     bool hasAcceptedChildren(const QModelIndex &sourceIndex) const;
-    bool labelAccepted(int sourceRow, const QModelIndex &sourceParent) const;
     template <typename Expression>
     void applyFilterExpression(const Expression &expression);
 
     // While the base takes a new expression, the rows keep the answers of the previous one, so the
     // base finds nothing to insert or remove; the layout change afterwards maps everything anew.
     bool m_keepingPreviousAnswers = false;
-    QRegularExpression m_previousExpression;
 
     EntryModel *m_entryModel = nullptr;
 };
