@@ -33,6 +33,7 @@ template <typename Expression>
 void EntryFilterModel::applyFilterExpression(const Expression &expression)
 {
     const auto previous = filterRegularExpression();
+    m_previousAcceptedAll = previous.pattern().isEmpty();
     m_keepingPreviousAnswers = true;
     QSortFilterProxyModel::setFilterRegularExpression(expression);
     m_keepingPreviousAnswers = false;
@@ -41,15 +42,24 @@ void EntryFilterModel::applyFilterExpression(const Expression &expression)
     }
 }
 
+bool EntryFilterModel::isAccount(const QModelIndex &index) const
+{
+    if (!index.isValid() || !m_entryModel) {
+        return false;
+    }
+    const auto *const entry = m_entryModel->entry(mapToSource(index));
+    return entry && entry->type() == Io::EntryType::Account;
+}
+
 int EntryFilterModel::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid() && m_entryModel) {
-        const auto *const entry = m_entryModel->entry(mapToSource(parent));
-        if (entry && entry->type() == Io::EntryType::Account) {
-            return 0;
-        }
-    }
-    return QSortFilterProxyModel::rowCount(parent);
+    return isAccount(parent) ? 0 : QSortFilterProxyModel::rowCount(parent);
+}
+
+Qt::ItemFlags EntryFilterModel::flags(const QModelIndex &index) const
+{
+    const auto flags = QSortFilterProxyModel::flags(index);
+    return isAccount(index) ? flags | Qt::ItemNeverHasChildren : flags;
 }
 
 bool EntryFilterModel::isNode(const QModelIndex &index) const
@@ -76,7 +86,7 @@ bool EntryFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &source
     if (m_keepingPreviousAnswers) {
         // The previous answer is whether the row is shown now; the base only asks about rows of
         // categories it has mapped, so this looks up and maps nothing new.
-        return mapFromSource(sourceModel()->index(sourceRow, 0, sourceParent)).isValid();
+        return m_previousAcceptedAll || mapFromSource(sourceModel()->index(sourceRow, 0, sourceParent)).isValid();
     }
     if (QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent)) {
         return true;

@@ -22,6 +22,10 @@ public:
     // An account has no rows; answered without the base, which would keep a mapping for each account
     // it was asked about (the window asks about every one when it expands the tree).
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    // The entry model's flags, and for an account Qt::ItemNeverHasChildren: without it the tree view's
+    // expandAll keeps every account as an expanded persistent index, which every later change of the
+    // tree or the filter then has to move.
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
     // The source when it is an entry model, else null.
     EntryModel *entryModel() const { return m_entryModel; }
 
@@ -40,12 +44,15 @@ protected:
 
 private:
     bool hasAcceptedChildren(const QModelIndex &sourceIndex) const;
+    bool isAccount(const QModelIndex &index) const;
     template <typename Expression>
     void applyFilterExpression(const Expression &expression);
 
     // While the base takes a new expression, the rows keep the answers of the previous one, so the
     // base finds nothing to insert or remove; the layout change afterwards maps everything anew.
     bool m_keepingPreviousAnswers = false;
+    // An empty expression accepts every row.
+    bool m_previousAcceptedAll = false;
 
     EntryModel *m_entryModel = nullptr;
 };
