@@ -108,4 +108,11 @@ void replaceFile(const std::string &path, std::string_view contents, bool create
 // the file system's limit on name length.
 std::string temporaryFilePrefix(const std::string &path);
 
+// Keyboard -----------------------------------------------------------------------------------------
+
+// Whether Caps Lock is on (toggled and the key not held down). Linux has no portable query for it
+// (X11, Wayland and the console differ), so this says off; the password dialog follows the key
+// presses it sees from there.
+bool capsLockOn();
+
 } // namespace Basalt::Platform

@@ -702,4 +702,9 @@ void replaceFile(const std::string &path, std::string_view contents, bool create
     }
 }
 
+bool capsLockOn()
+{
+    return false;
+}
+
 } // namespace Basalt::Platform
