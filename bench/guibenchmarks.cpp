@@ -57,6 +57,7 @@ public:
         m_treeView.setAlternatingRowColors(true);
         m_treeView.setAnimated(true);
         m_treeView.setHeaderHidden(true);
+        m_treeView.setUniformRowHeights(true);
         m_tableView.setModel(&m_fieldModel);
         m_tableView.horizontalHeader()->setStretchLastSection(true);
         auto *const layout = new QHBoxLayout(&m_widget);
@@ -106,7 +107,9 @@ public:
         }
     }
 
-    // Runs the pending layouts and paints both views now, as the event loop would before the next input.
+    // Runs the pending layouts and paints both views now, as the event loop would before the next
+    // input. Processing events alone paints nothing: the window's paint request waits for the
+    // platform's update timer.
     void settle()
     {
         QCoreApplication::sendPostedEvents();
