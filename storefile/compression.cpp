@@ -62,10 +62,11 @@ bool inflateWhole(const unsigned char *input, std::size_t inputSize, std::size_t
     const auto result = libdeflate_zlib_decompress_ex(decompressor.get(), input, inputSize, output.data(),
                                                       output.size(), &consumed, &produced);
     if (result != LIBDEFLATE_SUCCESS || produced == 0) {
-        output.clear();
+        // Whatever it wrote before it gave up is wiped with the buffer; the streaming inflate starts afresh.
+        output = PlainBuffer();
         return false;
     }
-    output.resize(produced);
+    output.shrinkToWritten(produced);
     return true;
 }
 
@@ -131,7 +132,8 @@ std::size_t inflateBounded(const unsigned char *input, std::size_t inputSize, st
     if (capacity == 0 && stream.total_out) {
         throwInflateFailure(Z_DATA_ERROR);
     }
-    output.resize(produced);
+    // zlib wrote the first `produced` bytes and nothing behind them.
+    output.shrinkToWritten(produced);
     return produced;
 }
 

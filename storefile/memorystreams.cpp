@@ -38,7 +38,7 @@ PlainOutputBuffer::PlainOutputBuffer(PlainBuffer &target)
 
 PlainOutputBuffer::~PlainOutputBuffer()
 {
-    m_target.resize(static_cast<std::size_t>(pptr() - m_target.data()));
+    m_target.shrinkToWritten(static_cast<std::size_t>(pptr() - m_target.data()));
 }
 
 PlainOutputBuffer::int_type PlainOutputBuffer::overflow(int_type character)

@@ -74,6 +74,14 @@ void PlainBuffer::resize(std::size_t size)
     m_touched = std::max(m_touched, size);
 }
 
+void PlainBuffer::shrinkToWritten(std::size_t size)
+{
+    if (size < m_size) {
+        m_size = size;
+        m_touched = std::max(size, m_released);
+    }
+}
+
 void PlainBuffer::releaseBefore(std::size_t offset)
 {
     const auto page = Basalt::Platform::pageSize();

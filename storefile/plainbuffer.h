@@ -27,6 +27,10 @@ public:
     // moves its pages to a larger one, without copying them.
     void resize(std::size_t size);
     void clear() { resize(0); }
+    // Shrinks to `size` bytes for the one writer a buffer has had, which wrote from the start and no
+    // further: the bytes past it were never written, so they need no wipe (nor the page faults a wipe
+    // would cost).
+    void shrinkToWritten(std::size_t size);
     // Wipes the whole pages before `offset` and gives them back; they read as zeros afterwards.
     void releaseBefore(std::size_t offset);
 
