@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/mainwindow.h"
+#include "testing/gui/qtprinters.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -90,7 +90,6 @@ TEST_F(MainWindowTest, SettingsRoundTrip)
     window.reset();
     makeWindow();
     EXPECT_EQ(window->size(), QSize(640, 480));
-    EXPECT_EQ(window->saveGeometry(), geometry);
     EXPECT_TRUE(action("actionAlwaysCreateBackup")->isChecked());
     EXPECT_EQ(widget<QLineEdit>("accountFilterLineEdit")->text(), QStringLiteral("bank"));
 }

@@ -83,7 +83,8 @@ TEST(XvfbStartup, RealExecutableOpensItsWindowAndWritesItsSettingsWhenQuitThroug
     Testing::processEventsFor(300);
     Testing::saveScreenScreenshot(QStringLiteral("gui-startup-file-menu"));
     ASSERT_TRUE(Testing::pressKeys({QStringLiteral("q")}));
-    ASSERT_TRUE(casket.process.waitForFinished(15000)) << "the window did not quit";
+    ASSERT_TRUE(casket.process.state() == QProcess::NotRunning || casket.process.waitForFinished(15000))
+        << "the window did not quit";
     EXPECT_EQ(casket.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(casket.process.exitCode(), 0);
 
@@ -144,14 +145,14 @@ protected:
         ASSERT_FALSE(box.isEmpty()) << "no message box";
         Testing::processEventsFor(300);
         Testing::saveScreenScreenshot(QStringLiteral("gui-open-wrong-password"));
-        ASSERT_TRUE(Testing::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box}));
+        // The box has the input focus already (Qt gives it to a new modal window).
         ASSERT_TRUE(Testing::pressKeys({key}));
     }
     void quit()
     {
         ASSERT_TRUE(Testing::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), mainWindow}));
         ASSERT_TRUE(Testing::pressKeys({QStringLiteral("ctrl+q")}));
-        EXPECT_TRUE(casket->process.waitForFinished(15000));
+        EXPECT_TRUE(casket->process.state() == QProcess::NotRunning || casket->process.waitForFinished(15000));
         EXPECT_EQ(casket->process.exitCode(), 0);
     }
 
