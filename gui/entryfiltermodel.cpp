@@ -4,6 +4,8 @@
 
 #include "storefile/entry.h"
 
+#include <utility>
+
 namespace QtGui {
 
 EntryFilterModel::EntryFilterModel(QObject *parent)
@@ -92,11 +94,31 @@ bool EntryFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &source
         return true;
     }
     // Every child of a matching category is shown.
-    if (sourceParent.isValid() &&
-        QSortFilterProxyModel::filterAcceptsRow(sourceParent.row(), sourceModel()->parent(sourceParent))) {
+    if (sourceParent.isValid() && parentAccepted(sourceParent)) {
         return true;
     }
     return hasAcceptedChildren(sourceModel()->index(sourceRow, 0, sourceParent));
+}
+
+bool EntryFilterModel::parentAccepted(const QModelIndex &sourceParent) const
+{
+    const auto *const parent = m_entryModel ? m_entryModel->entry(sourceParent) : nullptr;
+    if (!parent || filterKeyColumn() != 0 || filterRole() != Qt::DisplayRole) {
+        return QSortFilterProxyModel::filterAcceptsRow(sourceParent.row(), sourceModel()->parent(sourceParent));
+    }
+    // The base tests the rows of one category one after another, and each row asks about the same
+    // category again. The answer depends on nothing but the label and the expression, so it is
+    // kept for the last label tested and used while both are the same.
+    auto expression = filterRegularExpression();
+    if (m_parentTest.valid && m_parentTest.label == parent->label() && m_parentTest.expression == expression) {
+        return m_parentTest.accepted;
+    }
+    m_parentTest.accepted =
+        QSortFilterProxyModel::filterAcceptsRow(sourceParent.row(), sourceModel()->parent(sourceParent));
+    m_parentTest.label = parent->label();
+    m_parentTest.expression = std::move(expression);
+    m_parentTest.valid = true;
+    return m_parentTest.accepted;
 }
 
 bool EntryFilterModel::hasAcceptedChildren(const QModelIndex &sourceIndex) const

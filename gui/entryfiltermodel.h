@@ -1,8 +1,9 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 
-class QRegularExpression;
+#include <string>
 
 namespace QtGui {
 
@@ -45,6 +46,8 @@ protected:
 private:
     bool hasAcceptedChildren(const QModelIndex &sourceIndex) const;
     bool isAccount(const QModelIndex &index) const;
+    // The base's test of a category's own label within its parent.
+    bool parentAccepted(const QModelIndex &sourceParent) const;
     template <typename Expression>
     void applyFilterExpression(const Expression &expression);
 
@@ -55,6 +58,16 @@ private:
     bool m_previousAcceptedAll = false;
 
     EntryModel *m_entryModel = nullptr;
+
+    // The last category label that parentAccepted tested, with the expression and the answer.
+    struct ParentTest
+    {
+        bool valid = false;
+        bool accepted = false;
+        std::string label;
+        QRegularExpression expression;
+    };
+    mutable ParentTest m_parentTest;
 };
 
 } // namespace QtGui
