@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
+
+#include <string>
 
 namespace QtGui {
 
@@ -17,8 +20,21 @@ public:
     ~EntryFilterModel() override;
 
     void setSourceModel(QAbstractItemModel *sourceModel) override;
+    // An account has no rows; answered without the base, which would keep a mapping for each account
+    // it was asked about (the window asks about every one when it expands the tree).
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    // The entry model's flags, and for an account Qt::ItemNeverHasChildren: without it the tree view's
+    // expandAll keeps every account as an expanded persistent index, which every later change of the
+    // tree or the filter then has to move.
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
     // The source when it is an entry model, else null.
     EntryModel *entryModel() const { return m_entryModel; }
+
+    // The base's setters, applied as one layout change instead of a rows signal for every run of rows
+    // that comes or goes: each such signal moves every persistent index (the tree view keeps one per
+    // expanded category), which made typing into the filter quadratic in the size of the store.
+    void setFilterRegularExpression(const QString &pattern);
+    void setFilterRegularExpression(const QRegularExpression &expression);
 
     Q_INVOKABLE bool isNode(const QModelIndex &index) const;
     Q_INVOKABLE void setInsertTypeToNode();
@@ -29,8 +45,29 @@ protected:
 
 private:
     bool hasAcceptedChildren(const QModelIndex &sourceIndex) const;
+    bool isAccount(const QModelIndex &index) const;
+    // The base's test of a category's own label within its parent.
+    bool parentAccepted(const QModelIndex &sourceParent) const;
+    template <typename Expression>
+    void applyFilterExpression(const Expression &expression);
+
+    // While the base takes a new expression, the rows keep the answers of the previous one, so the
+    // base finds nothing to insert or remove; the layout change afterwards maps everything anew.
+    bool m_keepingPreviousAnswers = false;
+    // An empty expression accepts every row.
+    bool m_previousAcceptedAll = false;
 
     EntryModel *m_entryModel = nullptr;
+
+    // The last category label that parentAccepted tested, with the expression and the answer.
+    struct ParentTest
+    {
+        bool valid = false;
+        bool accepted = false;
+        std::string label;
+        QRegularExpression expression;
+    };
+    mutable ParentTest m_parentTest;
 };
 
 } // namespace QtGui

@@ -92,6 +92,22 @@ TEST_F(EntryFilterModelTest, StaysConsistentWhileTheSourceChangesUnderAFilter)
     EXPECT_EQ(shown(), (std::set<std::string>{"accounts", "Mail", "Bank", "Mailbox", "Mailshop"}));
 }
 
+TEST_F(EntryFilterModelTest, ARenamedCategoryShowsOrHidesItsChildrenWhenTheFilterIsAppliedAgain)
+{
+    GuiTesting::ModelTester tester(&filter);
+    filter.setFilterRegularExpression(QStringLiteral("mail"));
+    EXPECT_FALSE(shown().count("x"));
+    const auto old = model.index(QtGui::entryFromPath(model, {"accounts", "Mail", "Old"}));
+    ASSERT_TRUE(model.setData(old, QStringLiteral("Old mail"), Qt::EditRole));
+    filter.invalidate();
+    EXPECT_TRUE(shown().count("x"));
+    ASSERT_TRUE(model.setData(old, QStringLiteral("Old"), Qt::EditRole));
+    filter.invalidate();
+    EXPECT_FALSE(shown().count("x"));
+    filter.setFilterRegularExpression(QStringLiteral("old"));
+    EXPECT_TRUE(shown().count("x"));
+}
+
 TEST_F(EntryFilterModelTest, PassesEntryModelOperationsThrough)
 {
     EXPECT_EQ(filter.entryModel(), &model);
