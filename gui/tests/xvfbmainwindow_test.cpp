@@ -8,6 +8,8 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
@@ -15,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -36,8 +39,12 @@ QString xdotoolOutput(const QStringList &args, int timeoutMs = 20000)
 class RealExecutable
 {
 public:
-    explicit RealExecutable(const QStringList &args)
+    // beforeStart receives the configuration home before the process starts.
+    explicit RealExecutable(const QStringList &args, const std::function<void(const QString &)> &beforeStart = nullptr)
     {
+        if (beforeStart) {
+            beforeStart(configHome());
+        }
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
         process.setProcessEnvironment(environment);
@@ -97,6 +104,37 @@ TEST(XvfbStartup, RealExecutableOpensItsWindowAndWritesItsSettingsWhenQuitThroug
     EXPECT_EQ(written.value(QStringLiteral("pwvisibility")).toString(), QStringLiteral("editing"));
     EXPECT_EQ(written.value(QStringLiteral("alwayscreatebackup")).toBool(), false);
     EXPECT_FALSE(written.value(QStringLiteral("geometry")).toByteArray().isEmpty());
+}
+
+// Only the older location holds settings: the real start-up moves the file onto the current name and
+// the window starts with its values (the settings object exists before the move and must re-read it).
+TEST(XvfbStartup, SettingsOfTheOlderLocationAreMovedAndTakeEffect)
+{
+    ASSERT_TRUE(Testing::hasRealDisplay());
+    QString oldFile;
+    RealExecutable casket({}, [&oldFile](const QString &configHome) {
+        oldFile = configHome + QStringLiteral("/Velquinn/Casket Keeper (Qt 6).ini");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(oldFile).absolutePath()));
+        QFile file(oldFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[mainwindow]\naccountfilter=moved\nalwayscreatebackup=true\npwvisibility=hidden\n");
+    });
+    ASSERT_TRUE(casket.process.waitForStarted());
+    const QString windowId = casket.waitForWindow(QStringLiteral("^Casket Keeper$"));
+    ASSERT_FALSE(windowId.isEmpty()) << "no window titled \"Casket Keeper\"";
+    EXPECT_FALSE(QFile::exists(oldFile)) << "moved away";
+    ASSERT_TRUE(Testing::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId}));
+    ASSERT_TRUE(Testing::pressKeys({QStringLiteral("ctrl+q")}));
+    ASSERT_TRUE(casket.process.state() == QProcess::NotRunning || casket.process.waitForFinished(15000));
+    EXPECT_EQ(casket.process.exitCode(), 0);
+
+    // What the window read it writes back on quitting.
+    QSettings written(casket.settingsFile(), QSettings::IniFormat);
+    written.beginGroup(QStringLiteral("mainwindow"));
+    EXPECT_EQ(written.value(QStringLiteral("accountfilter")).toString(), QStringLiteral("moved"));
+    EXPECT_EQ(written.value(QStringLiteral("alwayscreatebackup")).toBool(), true);
+    EXPECT_EQ(written.value(QStringLiteral("pwvisibility")).toString(), QStringLiteral("hidden"));
+    EXPECT_FALSE(QFile::exists(oldFile));
 }
 
 // Polls the title of a window until it equals expected; returns the last title seen.

@@ -1,8 +1,10 @@
+#include <QRegularExpression>
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -35,9 +37,10 @@ std::set<std::string> listedNames()
 std::set<std::pair<std::string, std::string>> usedNames()
 {
     // QIcon::fromTheme("x"), QIcon::fromTheme(QStringLiteral("x")) and the like; theme="x" in forms.
-    static const std::regex inCode(
-        R"re(fromTheme\(\s*(?:QStringLiteral\(|QString::fromLatin1\(|QLatin1String\(|QString::fromUtf8\(|u)?"([^"]+)")re");
-    static const std::regex inForm(R"re(<iconset\s[^>]*theme="([^"]+)")re");
+    // Qt's regular expressions: GCC 12 warns inside <regex> when built with the sanitizers.
+    static const QRegularExpression inCode(QStringLiteral(
+        R"re(fromTheme\(\s*(?:QStringLiteral\(|QString::fromLatin1\(|QLatin1String\(|QString::fromUtf8\(|u)?"([^"]+)")re"));
+    static const QRegularExpression inForm(QStringLiteral(R"re(<iconset\s[^>]*theme="([^"]+)")re"));
     std::set<std::pair<std::string, std::string>> used;
     for (const char *folder : {"gui", "widgets", "app"}) {
         const fs::path root = fs::path(CASKET_SOURCE_DIR) / folder;
@@ -51,10 +54,10 @@ std::set<std::pair<std::string, std::string>> usedNames()
                 entry.path().string().find("/tests/") != std::string::npos) {
                 continue;
             }
-            const std::string text = readText(entry.path());
-            const std::regex &pattern = form ? inForm : inCode;
-            for (std::sregex_iterator match(text.begin(), text.end(), pattern), end; match != end; ++match) {
-                used.emplace((*match)[1].str(), fs::relative(entry.path(), CASKET_SOURCE_DIR).string());
+            const QString text = QString::fromStdString(readText(entry.path()));
+            const QRegularExpression &pattern = form ? inForm : inCode;
+            for (const QRegularExpressionMatch &match : pattern.globalMatch(text)) {
+                used.emplace(match.captured(1).toStdString(), fs::relative(entry.path(), CASKET_SOURCE_DIR).string());
             }
         }
     }
