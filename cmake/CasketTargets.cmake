@@ -26,3 +26,41 @@ function(casket_tests name)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                          PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ENABLE_ESCAPE_CODES=0")
 endfunction()
+
+# casket_gui_tests(NAME [DEPS...]): one GoogleTest binary of every *_test.cpp (and helper .cpp) in the
+# calling folder, linked with casket_testing_gui, whose main creates the QApplication: offscreen platform,
+# QT_QPA_PLATFORMTHEME=generic, XDG_CONFIG_HOME and XDG_RUNTIME_DIR in a fresh temporary directory,
+# native dialogs off. Every test runs in its own process: styles, fonts, translators and style sheets
+# are process-wide.
+# Test suites whose names start with "Xvfb" are real-window checks (see testing/gui/realinput.h): they
+# are left out of the offscreen run and each runs instead on an Xvfb server of its own with
+# QT_QPA_PLATFORM=xcb (the binary's --casket-xvfb flag re-runs it through testing/gui/xvfb-check).
+# They carry the CTest label "xvfb" and fail when no X server can be had.
+function(casket_gui_tests name)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE ${ARGN} casket_testing_gui)
+    target_compile_definitions(${name} PRIVATE CASKET_EXECUTABLE="$<TARGET_FILE:casketkeeper>"
+                                               CASKET_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_LIST ${name}_offscreen TEST_FILTER "-Xvfb*"
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ENABLE_ESCAPE_CODES=0" TIMEOUT 120)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_LIST ${name}_xvfb TEST_FILTER "Xvfb*"
+                         EXTRA_ARGS --casket-xvfb
+                         PROPERTIES ENVIRONMENT "ENABLE_ESCAPE_CODES=0" LABELS xvfb TIMEOUT 180)
+endfunction()
+
+# casket_xvfb_test(NAME COMMAND [ARGS...]): a CTest test running its command on an Xvfb server of its
+# own (xvfb-run -a, through testing/gui/xvfb-check) with QT_QPA_PLATFORM=xcb, QT_QPA_PLATFORMTHEME=generic
+# and a fresh XDG_CONFIG_HOME; for checks that drive the built casketkeeper or a script rather than a
+# casket_gui_tests binary. Labelled "xvfb"; it fails, never skips, when no X server can be had.
+function(casket_xvfb_test name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "COMMAND")
+    if(NOT arg_COMMAND)
+        message(FATAL_ERROR "casket_xvfb_test(${name}) needs a COMMAND")
+    endif()
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/testing/gui/xvfb-check ${arg_COMMAND})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "ENABLE_ESCAPE_CODES=0" LABELS xvfb TIMEOUT 180)
+endfunction()
