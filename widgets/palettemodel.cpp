@@ -99,6 +99,9 @@ bool PaletteModel::setData(const QModelIndex &index, const QVariant &value, int 
                 break;
             }
         }
+        // A role counts as set by its Active bit alone; a brush edited only in the Inactive or Disabled
+        // column must still make it set, or the editor would put the parent's brushes back at once.
+        m_palette.setResolveMask(m_palette.resolveMask() | roleBit(row));
         emit paletteChanged(m_palette);
         emit dataChanged(first, last);
         return true;

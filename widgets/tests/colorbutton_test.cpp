@@ -186,8 +186,8 @@ QColor dragStartedByMove(ColorButton &button, int dx)
     }
     // Released outside, so a press that started no drag is no click either.
     const QPoint outside(-50, -50);
-    QMouseEvent release(QEvent::MouseButtonRelease, outside, button.mapToGlobal(outside), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, outside, button.mapToGlobal(outside), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QCoreApplication::sendEvent(&button, &release);
     return dragged;
 }
