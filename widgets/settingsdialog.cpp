@@ -82,6 +82,8 @@ void SettingsDialog::showOnlyCategory(OptionCategory *category)
     m_ui->filterLineEdit->clear();
     m_categoryModel->setCategories({category});
     selectCategory(category);
+    // The form's size suits small fonts; with larger ones the first view must not need scrolling.
+    resize(size().expandedTo(sizeHint()));
 }
 
 void SettingsDialog::selectCategory(OptionCategory *category)
