@@ -1,5 +1,7 @@
 #include "widgets/clearlineedit.h"
 #include "widgets/optioncategory.h"
+#include "widgets/paletteeditor.h"
+#include "widgets/palettemodel.h"
 #include "widgets/pathselection.h"
 #include "widgets/qtappearanceoptionpage.h"
 #include "widgets/qtenvoptionpage.h"
@@ -8,6 +10,7 @@
 #include "widgets/settingsdialog.h"
 #include "widgets/translations.h"
 
+#include "testing/gui/modalanswerer.h"
 #include "testing/gui/realinput.h"
 #include "testing/gui/screenshot.h"
 
@@ -17,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontComboBox>
+#include <QFontDialog>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
@@ -24,6 +28,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +121,61 @@ TEST(QtAppearanceOptionPage, ResetShowsTheRecordAndApplyWritesItBack)
     EXPECT_TRUE(data.customPalette);
     EXPECT_EQ(data.palette.color(QPalette::Button), QColor(10, 90, 20));
     EXPECT_EQ(data.iconTheme, QStringLiteral("not-listed-theme"));
+}
+
+TEST(QtAppearanceOptionPage, PaletteButtonOpensThePaletteEditorAndKeepsItsResult)
+{
+    QtGuiSettingsData data;
+    data.palette = QPalette(QColor(200, 200, 200));
+    data.customPalette = true;
+    QtAppearanceOptionPage page(data);
+    QWidget *widget = page.widget();
+    auto *button = child<QToolButton>(widget, "paletteToolButton");
+    ASSERT_TRUE(button->isEnabled());
+
+    Testing::ModalAnswerer answerer;
+    answerer.answer(QStringLiteral("OK"), [&](QWidget &dialog) {
+        auto *editor = qobject_cast<Feldspar::PaletteEditor *>(&dialog);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->parentWidget(), widget);
+        EXPECT_EQ(editor->palette().color(QPalette::Button), QColor(200, 200, 200));
+        auto *model = editor->findChild<QTreeView *>(QStringLiteral("paletteView"))->model();
+        model->setData(model->index(QPalette::Window, 1), QBrush(QColor(1, 2, 3)), Feldspar::PaletteModel::BrushRole);
+    });
+    answerer.answer(QStringLiteral("Cancel"));
+    button->click();
+    EXPECT_EQ(button->palette().color(QPalette::Window), QColor(1, 2, 3));
+    button->click();
+    EXPECT_TRUE(answerer.allAnswered());
+    EXPECT_EQ(button->palette().color(QPalette::Window), QColor(1, 2, 3));
+    EXPECT_TRUE(page.apply());
+    EXPECT_EQ(data.palette.color(QPalette::Window), QColor(1, 2, 3));
+}
+
+TEST(QtAppearanceOptionPage, MoreOptionsOpensOneFontDialogKeptInStepWithTheBox)
+{
+    QtGuiSettingsData data;
+    data.customFont = true;
+    QtAppearanceOptionPage page(data);
+    QWidget *widget = page.widget();
+    auto *fonts = child<QFontComboBox>(widget, "fontComboBox");
+    auto *more = child<QPushButton>(widget, "fontPushButton");
+    ASSERT_TRUE(more->isEnabled());
+    more->click();
+    auto *dialog = widget->findChild<QFontDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_EQ(dialog->currentFont().family(), fonts->currentFont().family());
+    dialog->close();
+    more->click();
+    EXPECT_EQ(widget->findChildren<QFontDialog *>().size(), 1);
+
+    QFont chosen = fonts->currentFont();
+    chosen.setPointSize(21);
+    emit dialog->fontSelected(chosen);
+    EXPECT_EQ(fonts->currentFont().pointSize(), 21);
+    dialog->close();
 }
 
 TEST(QtAppearanceOptionPage, EmptyWidgetStyleShowsTheStyleInUse)
