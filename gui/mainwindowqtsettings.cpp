@@ -2,8 +2,25 @@
 
 #include "gui/mainwindow.h"
 
+#include "widgets/qtguisettings.h"
+#include "widgets/settingsdialog.h"
+
 namespace QtGui {
 
-void MainWindow::showSettingsDialog() {}
+void MainWindow::showSettingsDialog()
+{
+    if (!settingsDialog) {
+        settingsDialog = new Feldspar::SettingsDialog(this);
+        if (qtSettings) {
+            settingsDialog->setWindowTitle(tr("Qt settings"));
+            settingsDialog->showOnlyCategory(qtSettings->createCategory());
+        }
+    }
+    if (settingsDialog->isHidden()) {
+        settingsDialog->showNormal();
+    } else {
+        settingsDialog->activateWindow();
+    }
+}
 
 } // namespace QtGui

@@ -1,5 +1,9 @@
 #include "widgets/qtguisettings.h"
 
+#include "widgets/optioncategory.h"
+#include "widgets/qtappearanceoptionpage.h"
+#include "widgets/qtenvoptionpage.h"
+#include "widgets/qtlanguageoptionpage.h"
 #include "widgets/translations.h"
 
 #include <QApplication>
@@ -156,6 +160,17 @@ void QtGuiSettings::apply()
     if (!d.iconThemeSearchPath.isEmpty()) {
         QIcon::setThemeSearchPaths(QIcon::themeSearchPaths() << d.iconThemeSearchPath);
     }
+}
+
+OptionCategory *QtGuiSettings::createCategory()
+{
+    auto *category = new OptionCategory;
+    category->setDisplayName(QCoreApplication::translate("QtGui::QtOptionCategory", "Qt"));
+    category->setIcon(QIcon::fromTheme(QStringLiteral("qtcreator"),
+                                       QIcon(QStringLiteral(":/feldspar/icons/hicolor/48x48/apps/qtcreator.svg"))));
+    category->setPages(
+        {new QtAppearanceOptionPage(*m_data), new QtLanguageOptionPage(*m_data), new QtEnvOptionPage(*m_data)});
+    return category;
 }
 
 } // namespace Feldspar

@@ -8,6 +8,8 @@ class QSettings;
 
 namespace Feldspar {
 
+class OptionCategory;
+
 // The Qt appearance settings: kept in the group "qt" of the settings file and put into effect at
 // start-up, before the command-line options (which so override them). Needs the QApplication.
 class QtGuiSettings
@@ -23,6 +25,10 @@ public:
     // Reports an unusable style-sheet file on standard error and goes on.
     void apply();
     bool hasCustomFont() const { return m_data->customFont; }
+
+    // A new "Qt" category with the appearance, localisation and path pages over this object's record,
+    // which must outlive it; the caller owns it.
+    OptionCategory *createCategory();
 
     // The record the option pages edit.
     QtGuiSettingsData &data() { return *m_data; }
