@@ -1,0 +1,12 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<!-- A one-message catalogue for the translation-loading tests. -->
+<TS version="2.1" language="sw_KE">
+<context>
+    <name>CasketTest</name>
+    <message>
+        <source>Hello</source>
+        <translation>Jambo (beside the executable)</translation>
+    </message>
+</context>
+</TS>
