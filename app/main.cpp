@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char *projectWebsite = "https://casketkeeper.example.org";
+constexpr const char *projectWebsite = CASKET_PROJECT_WEBSITE;
 
 void fillApplicationDetails()
 {

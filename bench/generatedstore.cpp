@@ -5,6 +5,7 @@
 #include "storefile/nodeentry.h"
 
 #include <array>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -65,7 +66,7 @@ private:
 void addAccount(Io::NodeEntry &category, std::size_t number, Generator &generator)
 {
     const std::string site = std::string(generator.word()) + std::string(generator.word());
-    auto *account = new Io::AccountEntry(site + " " + std::to_string(number), &category);
+    auto *account = category.adopt(std::make_unique<Io::AccountEntry>(site + " " + std::to_string(number)));
     auto &fields = account->fields();
     const std::string user = std::string(givenNames[generator.number(givenNames.size())]) + "." +
                              std::string(generator.word()) + std::to_string(generator.number(1000)) + "@example.com";
@@ -83,13 +84,14 @@ void fillGeneratedStore(Io::NodeEntry &root, std::size_t accountCount)
     Generator generator(accountCount);
     std::vector<Io::NodeEntry *> topLevel;
     for (const auto name : topLevelNames) {
-        topLevel.push_back(new Io::NodeEntry(std::string(name), &root));
+        topLevel.push_back(root.adopt(std::make_unique<Io::NodeEntry>(std::string(name))));
     }
     Io::NodeEntry *category = nullptr;
     for (std::size_t number = 0; number != accountCount; ++number) {
         if (number % accountsPerCategory == 0) {
             const auto group = (number / accountsPerCategory) % topLevel.size();
-            category = new Io::NodeEntry(std::string(generator.word()) + " " + std::to_string(number), topLevel[group]);
+            category = topLevel[group]->adopt(
+                std::make_unique<Io::NodeEntry>(std::string(generator.word()) + " " + std::to_string(number)));
         }
         addAccount(*category, number, generator);
     }

@@ -4,6 +4,7 @@
 #include "storefile/aeskey.h"
 #include "storefile/cipher.h"
 #include "storefile/compression.h"
+#include "storefile/fileformat.h"
 
 #include <cstring>
 #include <exception>
@@ -17,9 +18,9 @@ namespace Fuzz {
 
 namespace {
 
-constexpr std::uint8_t encryptedBit = 0x80;
-constexpr std::uint8_t vectorPresentBit = 0x40;
-constexpr std::uint8_t compressedBit = 0x20;
+using Io::FileFormat::compressedBit;
+using Io::FileFormat::encryptedBit;
+using Io::FileFormat::vectorPresentBit;
 // Room a mutation may add to the plain payload.
 constexpr std::size_t growth = 64;
 

@@ -11,6 +11,7 @@
 #include "storefile/compression.h"
 #include "storefile/crypto.h"
 #include "storefile/field.h"
+#include "storefile/fileformat.h"
 #include "storefile/nodeentry.h"
 #include "storefile/vellum.h"
 
@@ -29,36 +30,35 @@ namespace {
 using Io::VellumSaveFlags;
 
 constexpr std::string_view signature = "qorv";
-constexpr std::uint8_t encryptedBit = 0x80;
-constexpr std::uint8_t vectorPresentBit = 0x40;
-constexpr std::uint8_t compressedBit = 0x20;
+using Io::FileFormat::compressedBit;
+using Io::FileFormat::encryptedBit;
+using Io::FileFormat::vectorPresentBit;
 
 // A small tree that touches every record form: nested and collapsed categories, an empty category,
 // accounts with and without fields, password fields and extended data on every kind of record.
 void fillSampleTree(Io::NodeEntry &root)
 {
-    auto *mail = new Io::NodeEntry("Mail", &root);
-    auto *provider = new Io::AccountEntry("Provider", mail);
+    auto *mail = root.adopt(std::make_unique<Io::NodeEntry>("Mail"));
+    auto *provider = mail->adopt(std::make_unique<Io::AccountEntry>("Provider"));
     provider->fields().emplace_back(provider, "user", "bob");
     provider->fields().emplace_back(provider, "password", "s3cr3t!");
     provider->fields().back().setType(Io::FieldType::Password);
-    auto *work = new Io::AccountEntry("Work", mail);
+    auto *work = mail->adopt(std::make_unique<Io::AccountEntry>("Work"));
     work->setExtendedData(std::string("\x01\x02\x00\x03", 4));
     work->fields().emplace_back(work, "", "");
     work->fields().emplace_back(work, "note", "field with extended data");
     work->fields().back().setExtendedData("xd");
 
-    auto *banking = new Io::NodeEntry("Banking", &root);
+    auto *banking = root.adopt(std::make_unique<Io::NodeEntry>("Banking"));
     banking->setExpandedByDefault(false);
     banking->setExtendedData("category data");
-    auto *bank = new Io::AccountEntry("K\xC3\xBC"
-                                      "che & Bank",
-                                      banking);
+    auto *bank = banking->adopt(std::make_unique<Io::AccountEntry>("K\xC3\xBC"
+                                                                   "che & Bank"));
     bank->fields().emplace_back(bank, "iban", "DE00 1234 5678 9012 3456 78");
-    auto *deep = new Io::NodeEntry("level 1", banking);
-    deep = new Io::NodeEntry("level 2", deep);
-    new Io::AccountEntry("no fields", deep);
-    new Io::NodeEntry("empty", &root);
+    auto *deep = banking->adopt(std::make_unique<Io::NodeEntry>("level 1"));
+    deep = deep->adopt(std::make_unique<Io::NodeEntry>("level 2"));
+    deep->adopt(std::make_unique<Io::AccountEntry>("no fields"));
+    root.adopt(std::make_unique<Io::NodeEntry>("empty"));
 }
 
 void writeBytes(const std::filesystem::path &file, const std::string &bytes)

@@ -80,7 +80,7 @@ std::string contentImage(const Io::Vellum &vellum)
 bool loadStore(Io::Vellum &vellum, std::string_view password)
 {
     vellum.setPath(workFiles.store);
-    vellum.password() = std::string(password);
+    vellum.setPassword(std::string(password));
     try {
         vellum.open();
         vellum.size();

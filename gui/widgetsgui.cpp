@@ -1,14 +1,56 @@
 #include "gui/widgetsgui.h"
 
-#include <iostream>
+#include "gui/mainwindow.h"
+#include "gui/settingsmove.h"
+#include "storefile/crypto.h"
+#include "widgets/applicationkind.h"
+#include "widgets/qtguiarguments.h"
+#include "widgets/qtguisettings.h"
+#include "widgets/translations.h"
+
+#include <QApplication>
+#include <QSettings>
 
 namespace QtGui {
 
-// Stands in until the windowed front end is built.
-int runWidgetsGui(int, char *[], const Basalt::QtGuiArguments &, const QString &)
+namespace {
+
+constexpr const char *organizationName = "Velquinn";
+constexpr const char *applicationName = "Casket Keeper (Qt 6)";
+constexpr const char *applicationVersion = "4.1.6";
+constexpr const char *settingsOrganization = "casketkeeper";
+constexpr const char *appTranslationConfiguration = "static-qt6";
+
+} // namespace
+
+int runWidgetsGui(int argc, char *argv[], const Basalt::QtGuiArguments &qtGuiArguments, const QString &fileName)
 {
-    std::cerr << "The widgets GUI is not available yet.\n";
-    return 1;
+    QCoreApplication::setOrganizationName(QString::fromLatin1(organizationName));
+    QCoreApplication::setOrganizationDomain(QLatin1String(""));
+    QCoreApplication::setApplicationName(QString::fromLatin1(applicationName));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(applicationVersion));
+    Feldspar::prepareApplication();
+    Io::initCrypto();
+
+    QApplication application(argc, argv);
+    Feldspar::QtGuiSettings qtSettings;
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(settingsOrganization),
+                       QString());
+    moveOldSettings(settings.fileName());
+    settings.sync();
+    qtSettings.restore(settings);
+    qtSettings.apply();
+    qtGuiArguments.applyArguments(qtSettings.hasCustomFont());
+    Feldspar::loadQtTranslations({QStringLiteral("qtbase")});
+    Feldspar::loadAppTranslations(QString::fromLatin1(appTranslationConfiguration), {});
+
+    MainWindow mainWindow(settings, &qtSettings);
+    mainWindow.show();
+    if (!fileName.isEmpty()) {
+        mainWindow.openFile(fileName, Io::VellumOpenFlags::None);
+    }
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &Io::cleanCrypto);
+    return application.exec();
 }
 
 } // namespace QtGui

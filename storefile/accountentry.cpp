@@ -2,6 +2,7 @@
 
 #include "storefile/nodeentry.h"
 #include "storefile/parsingexception.h"
+#include "storefile/recordlayout.h"
 #include "storefile/recordreader.h"
 
 #include "support/binarywriter.h"
@@ -15,10 +16,10 @@
 namespace Io {
 
 namespace {
-constexpr std::uint8_t accountMarker = 0x80;
-constexpr std::uint8_t plainVersion = 0x80;
-constexpr std::uint8_t extendedVersion = 0x81;
-constexpr std::uint32_t reservedFields = 16;
+using RecordLayout::accountMarker;
+using RecordLayout::reservedFields;
+constexpr auto plainVersion = RecordLayout::accountPlainVersion;
+constexpr auto extendedVersion = RecordLayout::accountExtendedVersion;
 } // namespace
 
 AccountEntry::AccountEntry() = default;
@@ -70,10 +71,10 @@ AccountEntry::~AccountEntry() = default;
 
 void AccountEntry::serialize(std::ostream &stream) const
 {
-    if (extendedData().size() > std::numeric_limits<std::uint16_t>::max()) {
+    if (extendedData().size() > RecordLayout::maximumExtendedData) {
         throw std::runtime_error("Extended data of an entry exceeds maximum size.");
     }
-    if (m_fields.size() > std::numeric_limits<std::uint32_t>::max()) {
+    if (m_fields.size() > RecordLayout::maximumChildCount) {
         throw std::runtime_error("Account has too many fields.");
     }
     Basalt::BinaryWriter writer(&stream);

@@ -45,4 +45,14 @@ private:
     std::vector<Field> m_fields;
 };
 
+// The entry as an account, or null when it is a category (or null itself).
+inline AccountEntry *asAccount(Entry *entry)
+{
+    return entry && entry->type() == EntryType::Account ? static_cast<AccountEntry *>(entry) : nullptr;
+}
+inline const AccountEntry *asAccount(const Entry *entry)
+{
+    return entry && entry->type() == EntryType::Account ? static_cast<const AccountEntry *>(entry) : nullptr;
+}
+
 } // namespace Io

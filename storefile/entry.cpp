@@ -2,16 +2,13 @@
 
 #include "storefile/accountentry.h"
 #include "storefile/nodeentry.h"
+#include "storefile/recordlayout.h"
 #include "storefile/recordreader.h"
 
 #include <algorithm>
 #include <string>
 
 namespace Io {
-
-namespace {
-constexpr std::uint8_t accountMarker = 0x80;
-} // namespace
 
 Entry::Entry() = default;
 
@@ -60,8 +57,7 @@ void Entry::setParent(NodeEntry *parent, int index)
     if (parent == m_parent && (index == m_index || index < 0)) {
         return;
     }
-    if (parent && type() == EntryType::Node) {
-        const auto *self = static_cast<const NodeEntry *>(this);
+    if (const auto *self = asNode(this); parent && self) {
         if (parent == self || parent->isDescendantOf(self)) {
             return;
         }
@@ -85,6 +81,15 @@ void Entry::setParent(NodeEntry *parent, int index)
     }
     m_parent = parent;
     makeLabelUnique();
+}
+
+std::unique_ptr<Entry> Entry::detach()
+{
+    if (!m_parent) {
+        return nullptr;
+    }
+    setParent(nullptr);
+    return std::unique_ptr<Entry>(this);
 }
 
 void Entry::makeLabelUnique()
@@ -132,7 +137,7 @@ void Entry::labelPath(std::list<std::string> &path) const
 
 std::unique_ptr<Entry> Entry::deserialize(std::istream &stream)
 {
-    if (RecordReader(stream).peekByte() & accountMarker) {
+    if (RecordReader(stream).peekByte() & RecordLayout::accountMarker) {
         return std::make_unique<AccountEntry>(stream);
     }
     return std::make_unique<NodeEntry>(stream);

@@ -47,18 +47,24 @@ public:
 
     const std::string &label() const { return m_label; }
     void setLabel(const std::string &label);
-    NodeEntry *parent() const { return m_parent; }
+    NodeEntry *parent() { return m_parent; }
+    const NodeEntry *parent() const { return m_parent; }
     int index() const { return m_index; }
     // Bytes kept with the record, never interpreted; they only ever come from a file.
     const std::string &extendedData() const { return m_extendedData; }
     std::string &extendedData() { return m_extendedData; }
     void setExtendedData(const std::string &extendedData) { m_extendedData = extendedData; }
 
-    // Moves the entry to row `index` of `parent` (appended when negative or past the end; within the
-    // same parent the row counts without the entry). A null parent detaches it and hands ownership to
-    // the caller; a non-null parent takes ownership. Moving a category into itself or below itself
-    // would make a cycle and does nothing.
+    // Moves the entry to row `index` of `parent`. Into another category a negative row or one past the
+    // end appends. Within the same parent a negative row (or the entry's own row) leaves the entry where
+    // it is, and any other row counts in the list without the entry: in [A, B, C], A to row 2 gives
+    // [B, C, A]. A null parent detaches it and hands ownership to the caller (detach() says so in its
+    // type); a non-null parent takes ownership (see NodeEntry::adopt). Moving a category into itself or
+    // below itself would make a cycle and does nothing.
     void setParent(NodeEntry *parent, int index = -1);
+    // Takes the entry out of its parent and gives it to the caller to own. An entry without a parent
+    // (the root, or one already detached) gives null: whoever holds it owns it already.
+    [[nodiscard]] std::unique_ptr<Entry> detach();
     // Appends " 2", " 3" ... to the label until no sibling bears it.
     void makeLabelUnique();
     bool isDescendantOf(const NodeEntry *node) const;

@@ -1,6 +1,7 @@
 #include "storefile/field.h"
 
 #include "storefile/parsingexception.h"
+#include "storefile/recordlayout.h"
 #include "storefile/recordreader.h"
 
 #include "support/binarywriter.h"
@@ -13,8 +14,8 @@
 namespace Io {
 
 namespace {
-constexpr std::uint8_t plainVersion = 0;
-constexpr std::uint8_t extendedVersion = 1;
+constexpr auto plainVersion = RecordLayout::fieldPlainVersion;
+constexpr auto extendedVersion = RecordLayout::fieldExtendedVersion;
 } // namespace
 
 Field::Field(AccountEntry *tiedAccount, const std::string &name, const std::string &value)
@@ -50,7 +51,7 @@ void Field::readRecord(RecordReader &reader)
 
 void Field::serialize(std::ostream &stream) const
 {
-    if (m_extendedData.size() > std::numeric_limits<std::uint16_t>::max()) {
+    if (m_extendedData.size() > RecordLayout::maximumExtendedData) {
         throw std::runtime_error("Extended data of a field exceeds maximum size.");
     }
     Basalt::BinaryWriter writer(&stream);

@@ -31,7 +31,8 @@ public:
     void setValue(const std::string &value) { m_value = value; }
     FieldType type() const { return m_type; }
     void setType(FieldType type) { m_type = type; }
-    AccountEntry *tiedAccount() const { return m_tiedAccount; }
+    AccountEntry *tiedAccount() { return m_tiedAccount; }
+    const AccountEntry *tiedAccount() const { return m_tiedAccount; }
     // Bytes kept with the record, never interpreted; they only ever come from a file.
     const std::string &extendedData() const { return m_extendedData; }
     std::string &extendedData() { return m_extendedData; }

@@ -1,7 +1,9 @@
 #include "storefile/nodeentry.h"
 
 #include "storefile/accountentry.h"
+#include "storefile/entrywalk.h"
 #include "storefile/parsingexception.h"
+#include "storefile/recordlayout.h"
 #include "storefile/recordreader.h"
 
 #include "support/binarywriter.h"
@@ -17,48 +19,18 @@
 #include <unordered_set>
 #include <utility>
 
-// Every walk over a subtree here is iterative: a tree read from a file or built by hand may be far
-// deeper than the call stack.
+// Every walk over a subtree here is iterative (entrywalk.h): a tree read from a file or built by hand
+// may be far deeper than the call stack.
 
 namespace Io {
 
 namespace {
 
-constexpr std::uint8_t accountMarker = 0x80;
-constexpr std::uint8_t plainVersion = 0;
-constexpr std::uint8_t extendedVersion = 1;
-constexpr std::uint8_t expandedFlag = 0x80;
-// Child counts read from a file are unchecked, so only this many children are reserved ahead of
-// their records. A lying count can cost this much only for the categories still being read (at
-// most the nesting limit), the others have shown their children.
-constexpr std::uint32_t reservedChildren = 64;
-
-// The entry after `entry` in pre-order within the subtree of `root`, or null at its end. When given,
-// depth follows the move (one more for a child, one less for each level climbed).
-const Entry *nextInPreOrder(const Entry *entry, const NodeEntry *root, std::size_t *depth = nullptr)
-{
-    if (entry->type() == EntryType::Node) {
-        const auto &children = static_cast<const NodeEntry *>(entry)->children();
-        if (!children.empty()) {
-            if (depth) {
-                ++*depth;
-            }
-            return children.front();
-        }
-    }
-    while (entry != root) {
-        const NodeEntry *parent = entry->parent();
-        const auto nextRow = static_cast<std::size_t>(entry->index()) + 1;
-        if (nextRow < parent->children().size()) {
-            return parent->children()[nextRow];
-        }
-        entry = parent;
-        if (depth) {
-            --*depth;
-        }
-    }
-    return nullptr;
-}
+using RecordLayout::accountMarker;
+using RecordLayout::expandedFlag;
+using RecordLayout::reservedChildren;
+constexpr auto plainVersion = RecordLayout::nodePlainVersion;
+constexpr auto extendedVersion = RecordLayout::nodeExtendedVersion;
 
 // Makes labels of siblings unique as they are read, with the same outcome as Entry::makeLabelUnique
 // on each appended child, but without scanning all siblings for every candidate: a file with many
@@ -186,24 +158,27 @@ NodeEntry::NodeEntry(const NodeEntry &other)
     , m_expandedByDefault(other.m_expandedByDefault)
 {
     try {
-        std::vector<std::pair<const NodeEntry *, NodeEntry *>> pending{{&other, this}};
-        while (!pending.empty()) {
-            const auto [source, copy] = pending.back();
-            pending.pop_back();
-            copy->m_children.reserve(source->m_children.size());
-            for (const Entry *child : source->m_children) {
-                if (child->type() == EntryType::Account) {
-                    copy->appendChild(std::make_unique<AccountEntry>(*static_cast<const AccountEntry *>(child)));
-                    continue;
-                }
-                const auto *sourceNode = static_cast<const NodeEntry *>(child);
-                auto node = std::make_unique<NodeEntry>(sourceNode->label());
-                node->m_expandedByDefault = sourceNode->m_expandedByDefault;
-                NodeEntry *const copiedNode = node.get();
-                copy->appendChild(std::move(node));
-                pending.emplace_back(sourceNode, copiedNode);
+        // copies[d] is the copy of the category at depth d on the path the walk is on.
+        std::vector<NodeEntry *> copies{this};
+        m_children.reserve(other.m_children.size());
+        walkPreOrder(other, [&](const Entry &entry, std::size_t depth) {
+            if (depth == 0) {
+                return;
             }
-        }
+            copies.resize(depth);
+            NodeEntry *const parent = copies.back();
+            if (const auto *account = asAccount(&entry)) {
+                parent->appendChild(std::make_unique<AccountEntry>(*account));
+                return;
+            }
+            const auto &source = *asNode(&entry);
+            auto node = std::make_unique<NodeEntry>(source.label());
+            node->m_expandedByDefault = source.m_expandedByDefault;
+            node->m_children.reserve(source.m_children.size());
+            NodeEntry *const copy = node.get();
+            parent->appendChild(std::move(node));
+            copies.push_back(copy);
+        });
     } catch (...) {
         deleteAllChildren();
         throw;
@@ -225,51 +200,36 @@ void NodeEntry::appendChild(std::unique_ptr<Entry> child)
 
 void NodeEntry::deleteAllChildren()
 {
-    // Post-order along the parent links: always delete the last child of the deepest category
-    // reached, so that nothing needs a stack or an allocation.
-    NodeEntry *node = this;
-    for (;;) {
-        if (!node->m_children.empty()) {
-            Entry *const last = node->m_children.back();
-            if (last->type() == EntryType::Node && !static_cast<NodeEntry *>(last)->m_children.empty()) {
-                node = static_cast<NodeEntry *>(last);
-                continue;
-            }
-            node->m_children.pop_back();
-            last->m_parent = nullptr;
-            delete last;
-            continue;
-        }
-        if (node == this) {
+    // Backwards through pre-order each entry comes once its subtree is gone, as the last child of its
+    // parent: nothing needs a stack or an allocation.
+    walkPreOrderBackwards(*this, [this](Entry &entry, std::size_t) {
+        if (&entry == this) {
             return;
         }
-        NodeEntry *const parent = node->m_parent;
-        parent->m_children.pop_back();
-        node->m_parent = nullptr;
-        delete node;
-        node = parent;
-    }
+        entry.m_parent->m_children.pop_back();
+        entry.m_parent = nullptr;
+        delete &entry;
+    });
 }
 
 void NodeEntry::serialize(std::ostream &stream) const
 {
     Basalt::BinaryWriter writer(&stream);
-    std::size_t depth = 1; // categories from this one down to `entry`
-    for (const Entry *entry = this; entry; entry = nextInPreOrder(entry, this, &depth)) {
-        if (entry->type() == EntryType::Account) {
-            entry->serialize(stream);
-            continue;
+    // Children follow their category's record directly, so pre-order is the record order.
+    walkPreOrder(*this, [&](const Entry &entry, std::size_t depth) {
+        const auto *node = asNode(&entry);
+        if (!node) {
+            entry.serialize(stream);
+            return;
         }
-        // A store that could not be read back must never be written.
-        if (depth > maximumEntryDepth) {
+        // A store that could not be read back must never be written; depth 0 is the first category.
+        if (depth >= maximumEntryDepth) {
             throw std::runtime_error("Entry nesting exceeds maximum depth.");
         }
-        // Children follow their category's record directly, so pre-order is the record order.
-        const auto *node = static_cast<const NodeEntry *>(entry);
-        if (node->m_extendedData.size() > std::numeric_limits<std::uint16_t>::max() - 1u) {
+        if (node->m_extendedData.size() > RecordLayout::maximumNodeExtendedData) {
             throw std::runtime_error("Extended data of an entry exceeds maximum size.");
         }
-        if (node->m_children.size() > std::numeric_limits<std::uint32_t>::max()) {
+        if (node->m_children.size() > RecordLayout::maximumChildCount) {
             throw std::runtime_error("Entry has too many children.");
         }
         const bool extended = !node->m_expandedByDefault || !node->m_extendedData.empty();
@@ -281,7 +241,7 @@ void NodeEntry::serialize(std::ostream &stream) const
             writer.writeString(node->m_extendedData);
         }
         writer.writeUInt32BE(static_cast<std::uint32_t>(node->m_children.size()));
-    }
+    });
 }
 
 std::unique_ptr<Entry> NodeEntry::clone() const
@@ -291,13 +251,13 @@ std::unique_ptr<Entry> NodeEntry::clone() const
 
 void NodeEntry::collectStatistics(EntryStatistics &statistics) const
 {
-    for (const Entry *entry = this; entry; entry = nextInPreOrder(entry, this)) {
-        if (entry->type() == EntryType::Node) {
+    walkPreOrder(*this, [&](const Entry &entry, std::size_t) {
+        if (asNode(&entry)) {
             ++statistics.nodeCount;
         } else {
-            entry->collectStatistics(statistics);
+            entry.collectStatistics(statistics);
         }
-    }
+    });
 }
 
 void NodeEntry::deleteChildren(int begin, int end)
@@ -324,11 +284,8 @@ void NodeEntry::replaceChild(std::size_t row, Entry *entry)
     if (row >= m_children.size() || !entry || m_children[row] == entry) {
         return;
     }
-    if (entry->type() == EntryType::Node) {
-        const auto *node = static_cast<const NodeEntry *>(entry);
-        if (node == this || isDescendantOf(node)) {
-            return;
-        }
+    if (const auto *node = asNode(entry); node && (node == this || isDescendantOf(node))) {
+        return;
     }
     Entry *const replaced = m_children[row];
     if (entry->m_parent == this) {
@@ -344,6 +301,19 @@ void NodeEntry::replaceChild(std::size_t row, Entry *entry)
     for (auto renumbered = std::size_t(0); renumbered < m_children.size(); ++renumbered) {
         m_children[renumbered]->m_index = static_cast<int>(renumbered);
     }
+}
+
+Entry *NodeEntry::adopt(std::unique_ptr<Entry> &&entry, int row)
+{
+    if (!entry) {
+        return nullptr;
+    }
+    if (const auto *node = asNode(entry.get()); node && (node == this || isDescendantOf(node))) {
+        return nullptr;
+    }
+    // setParent fails only before it changes anything, and then `entry` still holds the entry.
+    entry->setParent(this, row);
+    return entry.release();
 }
 
 Entry *NodeEntry::entryByPath(std::list<std::string> &path, bool includeThis, std::optional<EntryType> creationType)
@@ -377,10 +347,10 @@ Entry *NodeEntry::entryByPath(std::list<std::string> &path, bool includeThis, st
         if (path.empty()) {
             return *found;
         }
-        if ((*found)->type() == EntryType::Account) {
+        node = asNode(*found);
+        if (!node) {
             return nullptr;
         }
-        node = static_cast<NodeEntry *>(*found);
     }
 }
 

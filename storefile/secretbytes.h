@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <openssl/crypto.h>
@@ -36,5 +37,14 @@ struct CleansingAllocator
 
 // Bytes that may hold secrets: plain payloads, decrypted buffers, keys.
 using SecretBytes = std::vector<char, CleansingAllocator<char>>;
+
+// Overwrites every byte a string's buffer holds, its spare capacity included (where a longer, earlier
+// secret or one moved away may still lie), then empties it; the buffer stays for the next value.
+inline void wipeSecret(std::string &secret) noexcept
+{
+    secret.resize(secret.capacity());
+    OPENSSL_cleanse(secret.data(), secret.size());
+    secret.clear();
+}
 
 } // namespace Io

@@ -10,8 +10,6 @@
 #include <system_error>
 #include <utility>
 
-#include <openssl/crypto.h>
-
 namespace Io {
 
 namespace {
@@ -20,14 +18,6 @@ constexpr std::string_view urlPrefix = "file:";
 constexpr const char *rootLabel = "accounts";
 constexpr std::ios_base::iostate streamExceptions = std::ios_base::failbit | std::ios_base::badbit;
 constexpr std::ios_base::openmode readWrite = std::ios_base::in | std::ios_base::out | std::ios_base::binary;
-
-void wipe(std::string &secret)
-{
-    // The spare capacity still holds what a longer, earlier password left there (or one moved away).
-    secret.resize(secret.capacity());
-    OPENSSL_cleanse(secret.data(), secret.size());
-    secret.clear();
-}
 
 } // namespace
 
@@ -60,7 +50,7 @@ Vellum::Vellum(const Vellum &other)
     m_saveFlags = other.m_saveFlags;
 }
 
-Vellum::Vellum(Vellum &&other)
+Vellum::Vellum(Vellum &&other) noexcept
     : m_path(std::move(other.m_path))
     , m_password(std::move(other.m_password))
     , m_root(std::move(other.m_root))
@@ -73,12 +63,22 @@ Vellum::Vellum(Vellum &&other)
     , m_openFlags(other.m_openFlags)
     , m_saveFlags(other.m_saveFlags)
 {
-    m_fileStream.exceptions(streamExceptions);
+    // The stream keeps its exception mask through the move. A short password moved away leaves its
+    // bytes behind in the source's own buffer.
+    wipeSecret(other.m_password);
+}
+
+void Vellum::setPassword(std::string password)
+{
+    wipeSecret(m_password);
+    // Into the wiped buffer when it is large enough, so no second copy of the new value is made.
+    m_password.assign(password);
+    wipeSecret(password);
 }
 
 Vellum::~Vellum()
 {
-    wipe(m_password);
+    wipeSecret(m_password);
 }
 
 void Vellum::closeAndClearState()
@@ -184,7 +184,7 @@ void Vellum::clear()
 {
     closeAndClearState();
     m_path.clear();
-    wipe(m_password);
+    wipeSecret(m_password);
     m_root.reset();
     m_extendedHeader.clear();
     m_encryptedExtendedHeader.clear();

@@ -24,8 +24,8 @@ public:
     Vellum(const std::string &path, const std::string &password);
     // Copies everything but the file, which stays closed in the copy; the tree is copied deeply.
     Vellum(const Vellum &other);
-    // Takes over the tree and the open file; the source keeps neither.
-    Vellum(Vellum &&other);
+    // Takes over the tree and the open file; the source keeps neither (nor the password).
+    Vellum(Vellum &&other) noexcept;
     Vellum &operator=(const Vellum &) = delete;
     Vellum &operator=(Vellum &&) = delete;
     ~Vellum();
@@ -33,8 +33,11 @@ public:
     const std::string &path() const { return m_path; }
     // Closes the file; a leading "file:" is dropped.
     void setPath(const std::string &path);
+    // Whoever assigns through the mutable form must wipe the old value first; setPassword does both.
     std::string &password() { return m_password; }
     const std::string &password() const { return m_password; }
+    // Wipes the old password (its spare capacity too) and takes the new one, wiping the argument's copy.
+    void setPassword(std::string password);
     std::string &extendedHeader() { return m_extendedHeader; }
     const std::string &extendedHeader() const { return m_extendedHeader; }
     std::string &encryptedExtendedHeader() { return m_encryptedExtendedHeader; }

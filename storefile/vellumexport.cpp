@@ -1,6 +1,7 @@
 #include "storefile/vellum.h"
 
 #include "storefile/accountentry.h"
+#include "storefile/entrywalk.h"
 #include "storefile/field.h"
 #include "storefile/fileformat.h"
 #include "storefile/nodeentry.h"
@@ -8,8 +9,6 @@
 #include <ios>
 #include <ostream>
 #include <stdexcept>
-#include <utility>
-#include <vector>
 
 namespace Io {
 
@@ -30,23 +29,14 @@ void writeFields(std::ostream &out, const AccountEntry &account, std::size_t lev
     }
 }
 
-// Walks the tree with an explicit stack: a deeply nested store must not exhaust the call stack.
 void writeTree(std::ostream &out, const NodeEntry &root)
 {
-    std::vector<std::pair<const Entry *, std::size_t>> pending{{&root, 0}};
-    while (!pending.empty()) {
-        const auto [entry, level] = pending.back();
-        pending.pop_back();
-        out << std::string(level * blanksPerLevel, ' ') << " - " << entry->label() << '\n';
-        if (entry->type() == EntryType::Account) {
-            writeFields(out, static_cast<const AccountEntry &>(*entry), level);
-            continue;
+    walkPreOrder(root, [&out](const Entry &entry, std::size_t level) {
+        out << std::string(level * blanksPerLevel, ' ') << " - " << entry.label() << '\n';
+        if (const auto *account = asAccount(&entry)) {
+            writeFields(out, *account, level);
         }
-        const auto &children = static_cast<const NodeEntry &>(*entry).children();
-        for (auto child = children.rbegin(); child != children.rend(); ++child) {
-            pending.emplace_back(*child, level + 1);
-        }
-    }
+    });
 }
 
 } // namespace

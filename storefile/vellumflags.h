@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/flags.h"
+
 #include <cstdint>
 #include <string>
 
@@ -21,36 +23,23 @@ enum class VellumSaveFlags : std::uint64_t
     CreateIfMissing = 8,
 };
 
-constexpr VellumOpenFlags operator|(VellumOpenFlags a, VellumOpenFlags b)
-{
-    return static_cast<VellumOpenFlags>(static_cast<std::uint64_t>(a) | static_cast<std::uint64_t>(b));
-}
-constexpr VellumOpenFlags operator&(VellumOpenFlags a, VellumOpenFlags b)
-{
-    return static_cast<VellumOpenFlags>(static_cast<std::uint64_t>(a) & static_cast<std::uint64_t>(b));
-}
-constexpr VellumSaveFlags operator|(VellumSaveFlags a, VellumSaveFlags b)
-{
-    return static_cast<VellumSaveFlags>(static_cast<std::uint64_t>(a) | static_cast<std::uint64_t>(b));
-}
-constexpr VellumSaveFlags operator&(VellumSaveFlags a, VellumSaveFlags b)
-{
-    return static_cast<VellumSaveFlags>(static_cast<std::uint64_t>(a) & static_cast<std::uint64_t>(b));
-}
-constexpr VellumSaveFlags &operator|=(VellumSaveFlags &a, VellumSaveFlags b)
-{
-    return a = a | b;
-}
+} // namespace Io
 
-// Whether any bit of flag is set in flags.
-constexpr bool hasFlag(VellumOpenFlags flags, VellumOpenFlags flag)
-{
-    return (flags & flag) != VellumOpenFlags::None;
-}
-constexpr bool hasFlag(VellumSaveFlags flags, VellumSaveFlags flag)
-{
-    return (flags & flag) != VellumSaveFlags::None;
-}
+template <>
+struct Basalt::IsFlagSet<Io::VellumOpenFlags> : std::true_type
+{};
+template <>
+struct Basalt::IsFlagSet<Io::VellumSaveFlags> : std::true_type
+{};
+
+namespace Io {
+
+using Basalt::hasFlag;
+using Basalt::operator|;
+using Basalt::operator&;
+using Basalt::operator~;
+using Basalt::operator|=;
+using Basalt::operator&=;
 
 // "read-only" or "none".
 std::string flagsToString(VellumOpenFlags flags);

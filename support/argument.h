@@ -23,7 +23,7 @@ public:
     Argument(const char *name, char abbreviation, const char *description, const char *example = nullptr);
 
     bool isPresent() const { return !occurrences.empty(); }
-    bool hasFlag(ArgumentFlag flag) const { return flags & flag; }
+    bool hasFlag(ArgumentFlag flag) const { return Basalt::hasFlag(flags, flag); }
     bool isCombinable() const { return hasFlag(ArgumentFlag::Combinable); }
 
     // The first value of the first occurrence, else the named environment variable (null when unset).

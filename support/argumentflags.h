@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/flags.h"
+
 #include <cstdint>
 
 namespace Basalt {
@@ -14,20 +16,9 @@ enum class ArgumentFlag : std::uint64_t
     Hidden = 0x8,     // left out of the help
 };
 
-constexpr ArgumentFlag operator|(ArgumentFlag lhs, ArgumentFlag rhs)
-{
-    return static_cast<ArgumentFlag>(static_cast<std::uint64_t>(lhs) | static_cast<std::uint64_t>(rhs));
-}
-
-constexpr ArgumentFlag &operator|=(ArgumentFlag &lhs, ArgumentFlag rhs)
-{
-    return lhs = lhs | rhs;
-}
-
-constexpr bool operator&(ArgumentFlag lhs, ArgumentFlag rhs)
-{
-    return (static_cast<std::uint64_t>(lhs) & static_cast<std::uint64_t>(rhs)) != 0;
-}
+template <>
+struct IsFlagSet<ArgumentFlag> : std::true_type
+{};
 
 // What bash completion offers as values of an argument.
 enum class CompletionMode : std::uint8_t
@@ -41,20 +32,9 @@ enum class CompletionMode : std::uint8_t
     CallbackBeforeCompletion = 0x40,
 };
 
-constexpr CompletionMode operator|(CompletionMode lhs, CompletionMode rhs)
-{
-    return static_cast<CompletionMode>(static_cast<std::uint8_t>(lhs) | static_cast<std::uint8_t>(rhs));
-}
-
-constexpr CompletionMode &operator|=(CompletionMode &lhs, CompletionMode rhs)
-{
-    return lhs = lhs | rhs;
-}
-
-constexpr bool operator&(CompletionMode lhs, CompletionMode rhs)
-{
-    return (static_cast<std::uint8_t>(lhs) & static_cast<std::uint8_t>(rhs)) != 0;
-}
+template <>
+struct IsFlagSet<CompletionMode> : std::true_type
+{};
 
 constexpr CompletionMode defaultCompletionMode = CompletionMode::CompleteFromList | CompletionMode::CompleteFiles |
                                                  CompletionMode::CompleteDirectories |

@@ -140,15 +140,15 @@ void ArgumentParser::parse(int argc, const char *const *argv, ParseBehaviour beh
     try {
         interpretArguments(argc, argv);
         if (argc != 0) {
-            if (behaviour & ParseBehaviour::ValidateConstraints) {
+            if (hasFlag(behaviour, ParseBehaviour::ValidateConstraints)) {
                 checkConstraints(topLevelArguments);
             }
-            if (behaviour & ParseBehaviour::RunCallbacks) {
+            if (hasFlag(behaviour, ParseBehaviour::RunCallbacks)) {
                 runCallbacks(topLevelArguments);
             }
         }
     } catch (const ParseError &error) {
-        if (behaviour & ParseBehaviour::ExitOnParseError) {
+        if (hasFlag(behaviour, ParseBehaviour::ExitOnParseError)) {
             acquireConsole();
             std::cerr << error;
             exitWithStatus(1);

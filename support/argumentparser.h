@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/argument.h"
+#include "support/flags.h"
 #include "support/helpargument.h"
 #include "support/nocolorargument.h"
 
@@ -31,15 +32,9 @@ enum class ParseBehaviour : std::uint32_t
     ExitOnParseError = 4,
 };
 
-constexpr ParseBehaviour operator|(ParseBehaviour lhs, ParseBehaviour rhs)
-{
-    return static_cast<ParseBehaviour>(static_cast<std::uint32_t>(lhs) | static_cast<std::uint32_t>(rhs));
-}
-
-constexpr bool operator&(ParseBehaviour lhs, ParseBehaviour rhs)
-{
-    return (static_cast<std::uint32_t>(lhs) & static_cast<std::uint32_t>(rhs)) != 0;
-}
+template <>
+struct IsFlagSet<ParseBehaviour> : std::true_type
+{};
 
 // Reads a command line into the application's argument tree. Owns only its own help and
 // no-color arguments; the tree it is given stays the application's.

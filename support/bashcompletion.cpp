@@ -74,16 +74,16 @@ bool holdsEqualsSignAfterFirstCharacter(std::string_view word)
 
 void offerValuesOf(Argument &argument, CompletionContext &context)
 {
-    if (argument.completionMode & CompletionMode::CompleteFromList) {
+    if (hasFlag(argument.completionMode, CompletionMode::CompleteFromList)) {
         context.valueArguments.push_back(&argument);
     }
-    if ((argument.completionMode & CompletionMode::FilesOnlyWithoutList) && argument.completionValues) {
+    if (hasFlag(argument.completionMode, CompletionMode::FilesOnlyWithoutList) && argument.completionValues) {
         return;
     }
-    if (argument.completionMode & CompletionMode::CompleteFiles) {
+    if (hasFlag(argument.completionMode, CompletionMode::CompleteFiles)) {
         context.completeFiles = true;
     }
-    if (argument.completionMode & CompletionMode::CompleteDirectories) {
+    if (hasFlag(argument.completionMode, CompletionMode::CompleteDirectories)) {
         context.completeDirectories = true;
     }
 }
@@ -249,7 +249,7 @@ void ArgumentParser::printBashCompletion(std::uint64_t wordCount, const char *co
     std::cout << "COMPREPLY=(";
     bool askForNoSpace = false;
     for (Argument *argument : context.valueArguments) {
-        if ((argument->completionMode & CompletionMode::CallbackBeforeCompletion) && argument->callback) {
+        if (hasFlag(argument->completionMode, CompletionMode::CallbackBeforeCompletion) && argument->callback) {
             argument->callback(argument->isPresent()
                                    ? argument->occurrences.front()
                                    : ArgumentOccurrence(std::numeric_limits<std::uint64_t>::max(), {}, nullptr));
@@ -257,7 +257,7 @@ void ArgumentParser::printBashCompletion(std::uint64_t wordCount, const char *co
         if (!argument->completionValues) {
             continue;
         }
-        const bool appendEqualsSign = argument->completionMode & CompletionMode::AppendEqualsSign;
+        const bool appendEqualsSign = hasFlag(argument->completionMode, CompletionMode::AppendEqualsSign);
         if (!hasOpeningWord) {
             bool equalsSignSeen = false;
             forEachValueWord(argument->completionValues, [&](std::string_view word) {

@@ -79,23 +79,20 @@ OpenedFile wrapDescriptor(int descriptor, std::ios_base::openmode mode, bool clo
 
 NativeFileStream::NativeFileStream()
     : std::iostream(nullptr)
-    , m_fileBuffer(std::make_unique<NativeFileBuffer>())
 {
-    rdbuf(m_fileBuffer.get());
+    rdbuf(&m_closedBuffer);
 }
 
-NativeFileStream::NativeFileStream(NativeFileStream &&other)
+NativeFileStream::NativeFileStream(NativeFileStream &&other) noexcept
     : std::iostream(std::move(other))
+    , m_fileBuffer(std::move(other.m_fileBuffer))
+    , m_nativeHandle(std::exchange(other.m_nativeHandle, nullptr))
+    , m_descriptor(std::exchange(other.m_descriptor, -1))
+    , m_openMode(other.m_openMode)
 {
-    // Allocated before anything is taken, so a failure leaves the source intact.
-    auto replacement = std::make_unique<NativeFileBuffer>();
-    m_fileBuffer = std::exchange(other.m_fileBuffer, std::move(replacement));
-    m_nativeHandle = std::exchange(other.m_nativeHandle, nullptr);
-    m_descriptor = std::exchange(other.m_descriptor, -1);
-    m_openMode = other.m_openMode;
-    set_rdbuf(m_fileBuffer.get());
-    // A source without any buffer would crash on its next read; an unopened one just fails.
-    other.set_rdbuf(other.m_fileBuffer.get());
+    set_rdbuf(m_fileBuffer ? m_fileBuffer.get() : &m_closedBuffer);
+    // A source without any buffer would crash on its next read; a closed one just fails.
+    other.set_rdbuf(&other.m_closedBuffer);
 }
 
 NativeFileStream::~NativeFileStream() = default;

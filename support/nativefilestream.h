@@ -26,8 +26,8 @@ class NativeFileStream : public std::iostream
 {
 public:
     NativeFileStream();
-    // The source is left closed, as if default-made.
-    NativeFileStream(NativeFileStream &&other);
+    // The source is left closed, as if default-made. Allocates nothing, so it cannot fail.
+    NativeFileStream(NativeFileStream &&other) noexcept;
     ~NativeFileStream() override;
     NativeFileStream(const NativeFileStream &) = delete;
     NativeFileStream &operator=(const NativeFileStream &) = delete;
@@ -47,7 +47,11 @@ public:
 private:
     void install(OpenedFile &&file, std::ios_base::openmode mode);
 
+    // The buffer of the file last opened; null until a file is opened or after the stream was moved
+    // from. Without one the stream reads and writes through m_closedBuffer, which never opens: every
+    // operation fails the way a closed file does.
     std::unique_ptr<NativeFileBuffer> m_fileBuffer;
+    NativeFileBuffer m_closedBuffer;
     void *m_nativeHandle = nullptr;
     int m_descriptor = -1;
     std::ios_base::openmode m_openMode = {};

@@ -29,7 +29,11 @@ constexpr const char *embeddedIconThemes = ":/icons";
 // Relative to the executable's directory, never the working directory: themes planted where the user
 // happens to start the program must not be picked up.
 constexpr const char *relativeIconThemes = "../share/icons";
-constexpr const char *fallbackIconTheme = "default";
+// Not "default": Debian's /usr/share/icons/default (the cursor theme, inheriting Adwaita) would shadow
+// a theme of that name. Its embedded index.theme inherits the embedded Breeze.
+constexpr const char *fallbackIconTheme = "casketkeeper-default";
+// What Qt's generic theme reports without a desktop environment.
+constexpr const char *genericIconTheme = "hicolor";
 constexpr const char *fallbackFontFamily = "Segoe UI";
 constexpr int fallbackPointSize = 9;
 
@@ -166,7 +170,7 @@ void QtGuiArguments::applyArguments(bool customFontSet) const
             QIcon::setThemeSearchPaths(valuesFrom(values, 1) << QString::fromLatin1(embeddedIconThemes));
         }
     }
-    if (QIcon::themeName().isEmpty()) {
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String(genericIconTheme)) {
         QIcon::setThemeName(QString::fromLatin1(fallbackIconTheme));
     }
 

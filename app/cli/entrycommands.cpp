@@ -13,7 +13,8 @@ namespace {
 
 bool isAncestorOf(const Io::Entry &entry, const Io::Entry &other)
 {
-    return entry.type() == Io::EntryType::Node && other.isDescendantOf(static_cast<const Io::NodeEntry *>(&entry));
+    const auto *node = Io::asNode(&entry);
+    return node && other.isDescendantOf(node);
 }
 
 } // namespace
@@ -24,11 +25,11 @@ void InteractiveCli::makeEntry(Io::EntryType type, const std::string &label)
         output() << "can not make entry; no file open" << std::endl;
         return;
     }
-    if (m_currentEntry->type() != Io::EntryType::Node) {
+    auto *node = Io::asNode(m_currentEntry);
+    if (!node) {
         output() << "can not make entry; current entry is no node entry" << std::endl;
         return;
     }
-    auto *node = static_cast<Io::NodeEntry *>(m_currentEntry);
     std::unique_ptr<Io::Entry> entry;
     if (type == Io::EntryType::Node) {
         entry = std::make_unique<Io::NodeEntry>(label);
@@ -36,8 +37,7 @@ void InteractiveCli::makeEntry(Io::EntryType type, const std::string &label)
         entry = std::make_unique<Io::AccountEntry>(label);
     }
     // The node takes the entry over and makes its label unique among the siblings.
-    entry->setParent(node);
-    const auto *created = entry.release();
+    const auto *created = node->adopt(std::move(entry));
     output() << (type == Io::EntryType::Node ? "node entry \"" : "account entry \"") << created->label() << "\" created"
              << std::endl;
     m_modified = true;
@@ -107,11 +107,11 @@ void InteractiveCli::moveEntry(const std::string &path)
     if (!newParent) {
         return;
     }
-    if (newParent->type() != Io::EntryType::Node) {
+    auto *node = Io::asNode(newParent);
+    if (!node) {
         output() << "can not move; new parent must be a node entry" << std::endl;
         return;
     }
-    auto *node = static_cast<Io::NodeEntry *>(newParent);
     if (node == entry->parent()) {
         output() << "element not moved; parent doesn't change" << std::endl;
         return;

@@ -41,12 +41,13 @@ void InteractiveCli::readField(const std::string &name)
         output() << "can not read field; no file open" << std::endl;
         return;
     }
-    if (m_currentEntry->type() != Io::EntryType::Account) {
+    const Io::AccountEntry *account = Io::asAccount(m_currentEntry);
+    if (!account) {
         output() << "can not read field; current entry is no account entry" << std::endl;
         return;
     }
     bool found = false;
-    for (const auto &field : static_cast<const Io::AccountEntry *>(m_currentEntry)->fields()) {
+    for (const auto &field : account->fields()) {
         if (field.name() == name) {
             // Password values too: reading a field is how the shell shows a secret.
             output() << field.value() << std::endl;
@@ -64,11 +65,11 @@ void InteractiveCli::setField(bool password, const std::string &name)
         output() << "can not set field; no file open" << std::endl;
         return;
     }
-    if (m_currentEntry->type() != Io::EntryType::Account) {
+    auto *account = Io::asAccount(m_currentEntry);
+    if (!account) {
         output() << "can not set field; current entry is no account entry" << std::endl;
         return;
     }
-    auto *account = static_cast<Io::AccountEntry *>(m_currentEntry);
     const auto type = password ? Io::FieldType::Password : Io::FieldType::Normal;
     std::string value;
     if (!readFieldValue(password, "enter new value: ", value)) {
@@ -116,11 +117,12 @@ void InteractiveCli::removeField(const std::string &name)
         output() << "can not remove field; no file open" << std::endl;
         return;
     }
-    if (m_currentEntry->type() != Io::EntryType::Account) {
+    auto *account = Io::asAccount(m_currentEntry);
+    if (!account) {
         output() << "can not remove field; current entry is no account entry" << std::endl;
         return;
     }
-    auto &fields = static_cast<Io::AccountEntry *>(m_currentEntry)->fields();
+    auto &fields = account->fields();
     std::size_t matching = 0;
     for (const auto &field : fields) {
         matching += field.name() == name;

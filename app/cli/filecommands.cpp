@@ -69,8 +69,7 @@ void InteractiveCli::openStoreFile(const std::string &path, bool readOnly)
             m_storeFile.open(readOnly ? Io::VellumOpenFlags::ReadOnly : Io::VellumOpenFlags::None);
             if (m_storeFile.usesEncryption()) {
                 // An empty answer is tried as the empty passphrase.
-                wipeText(m_storeFile.password());
-                m_storeFile.password() = readPassphrase(false);
+                m_storeFile.setPassword(readPassphrase(false));
             }
             m_storeFile.load();
             m_currentEntry = m_storeFile.rootEntry();
@@ -179,8 +178,7 @@ void InteractiveCli::changePassphrase()
         output() << "passphrase has not changed" << std::endl;
         return;
     }
-    wipeText(m_storeFile.password());
-    m_storeFile.password() = std::move(passphrase);
+    m_storeFile.setPassword(std::move(passphrase));
     m_modified = true;
     output() << "passphrase changed; use save to apply" << std::endl;
 }
@@ -195,7 +193,7 @@ void InteractiveCli::removePassphrase()
         output() << "nothing to remove; no passphrase present on current file" << std::endl;
         return;
     }
-    wipeText(m_storeFile.password());
+    m_storeFile.setPassword({});
     m_modified = true;
     output() << "passphrase removed; use save to apply" << std::endl;
 }

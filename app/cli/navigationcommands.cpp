@@ -1,6 +1,7 @@
 #include "app/cli/interactivecli.h"
 
 #include "storefile/accountentry.h"
+#include "storefile/entrywalk.h"
 #include "storefile/nodeentry.h"
 #include "support/strings.h"
 
@@ -9,7 +10,6 @@
 #include <ostream>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace Cli {
 
@@ -30,11 +30,12 @@ Io::Entry *InteractiveCli::resolveEntryPath(const std::string &path)
             entry = entry->parent();
             continue;
         }
-        if (entry->type() != Io::EntryType::Node) {
+        auto *node = Io::asNode(entry);
+        if (!node) {
             output() << "can not resolve path; entry \"" << entry->label() << "\" is not a node entry" << std::endl;
             return nullptr;
         }
-        const auto &children = static_cast<Io::NodeEntry *>(entry)->children();
+        const auto &children = node->children();
         Io::Entry *child = nullptr;
         for (auto *candidate : children) {
             if (candidate->label() == part) {
@@ -83,14 +84,14 @@ void InteractiveCli::listWorkingEntry()
         return;
     }
     auto &out = output();
-    if (m_currentEntry->type() == Io::EntryType::Node) {
+    if (const auto *node = Io::asNode(m_currentEntry)) {
         out << "entries:";
-        for (const auto *child : static_cast<const Io::NodeEntry *>(m_currentEntry)->children()) {
+        for (const auto *child : node->children()) {
             out << '\n' << child->label();
         }
     } else {
         out << "fields:";
-        for (const auto &field : static_cast<const Io::AccountEntry *>(m_currentEntry)->fields()) {
+        for (const auto &field : Io::asAccount(m_currentEntry)->fields()) {
             out << '\n' << field.name();
         }
     }
@@ -103,25 +104,10 @@ void InteractiveCli::tree()
         output() << "can not print tree; no file open" << std::endl;
         return;
     }
-    // Depth-first without recursion: a store may nest categories deeply.
-    struct Pending
-    {
-        const Io::Entry *entry;
-        std::size_t depth;
-    };
-    std::vector<Pending> pending{{m_currentEntry, 0}};
     auto &out = output();
-    while (!pending.empty()) {
-        const auto [entry, depth] = pending.back();
-        pending.pop_back();
-        out << std::string(depth * 2, ' ') << entry->label() << '\n';
-        if (entry->type() == Io::EntryType::Node) {
-            const auto &children = static_cast<const Io::NodeEntry *>(entry)->children();
-            for (auto child = children.rbegin(); child != children.rend(); ++child) {
-                pending.push_back({*child, depth + 1});
-            }
-        }
-    }
+    Io::walkPreOrder(std::as_const(*m_currentEntry), [&out](const Io::Entry &entry, std::size_t depth) {
+        out << std::string(depth * 2, ' ') << entry.label() << '\n';
+    });
     out.flush();
 }
 

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <string>
+#include "storefile/secretbytes.h"
 
-#include <openssl/crypto.h>
+#include <string>
 
 namespace Cli {
 
 // Overwrites a passphrase or password value the shell no longer needs, then empties it.
-inline void wipeText(std::string &text)
+inline void wipeText(std::string &text) noexcept
 {
-    OPENSSL_cleanse(text.data(), text.size());
-    text.clear();
+    Io::wipeSecret(text);
 }
 
 } // namespace Cli

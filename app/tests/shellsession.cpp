@@ -1,12 +1,15 @@
 #include "app/tests/shellsession.h"
 
 #include "storefile/accountentry.h"
+#include "storefile/entrywalk.h"
 #include "storefile/field.h"
+#include "storefile/nodeentry.h"
 #include "storefile/vellum.h"
 
 #include <array>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -51,31 +54,19 @@ std::string describeStore(const std::string &path, const std::string &password)
 {
     Io::Vellum store(path, password);
     store.load();
-    struct Pending
-    {
-        const Io::Entry *entry;
-        std::size_t depth;
-    };
-    std::vector<Pending> pending{{store.rootEntry(), 0}};
     std::string text;
-    while (!pending.empty()) {
-        const auto [entry, depth] = pending.back();
-        pending.pop_back();
+    Io::walkPreOrder(std::as_const(*store.rootEntry()), [&text](const Io::Entry &entry, std::size_t depth) {
         const std::string indentation(depth * 2, ' ');
-        if (entry->type() == Io::EntryType::Node) {
-            text += indentation + entry->label() + "/\n";
-            const auto &children = static_cast<const Io::NodeEntry *>(entry)->children();
-            for (auto child = children.rbegin(); child != children.rend(); ++child) {
-                pending.push_back({*child, depth + 1});
-            }
-            continue;
+        if (Io::asNode(&entry)) {
+            text += indentation + entry.label() + "/\n";
+            return;
         }
-        text += indentation + entry->label() + "\n";
-        for (const auto &field : static_cast<const Io::AccountEntry *>(entry)->fields()) {
+        text += indentation + entry.label() + "\n";
+        for (const auto &field : Io::asAccount(&entry)->fields()) {
             text += indentation + "  " + field.name() + " = " + field.value() +
                     (field.type() == Io::FieldType::Password ? " (password)\n" : "\n");
         }
-    }
+    });
     return text;
 }
 

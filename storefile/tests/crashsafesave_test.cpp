@@ -7,6 +7,7 @@
 #include "storefile/nodeentry.h"
 #include "storefile/vellum.h"
 #include "support/platform/platform.h"
+#include "testing/childprocess.h"
 #include "testing/temporarydirectory.h"
 
 #include <gtest/gtest.h>
@@ -57,8 +58,6 @@ constexpr const char *password = "crash test";
 // few seconds (the sanitizers slow the save down).
 constexpr int largeStoreAccounts = underSanitizers ? 1500 : 4000;
 constexpr int killCount = 200;
-// The user and group a test that runs as root drops to, so that permissions bind.
-constexpr uid_t nobody = 65534;
 
 // Accounts of four fields; the generation tells the old store's values from the new one's.
 void fillStore(Io::NodeEntry &root, int accounts, const std::string &generation)
@@ -328,55 +327,19 @@ TEST(CrashSafeSave, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewStore)
               << leftovers.size() << " left a temporary file\n";
 }
 
-// What a save that must fail did in a child process set up by setUp: its exit code (0 a stream
-// failure carrying expectedError, 1 no failure, 2 another error code, 97 the set-up failed, 98 another
-// exception, 128 + a signal) and the failure's message, passed back through a pipe because the child
-// may not be able to write a file.
-struct FailedSave
+// A save that must fail, for a child process: its exit code is 0 for a stream failure carrying
+// expectedError, 1 for no failure, 2 for another error code, and the failure's message comes back.
+Testing::ChildBody failingSave(Io::Vellum &store, int expectedError)
 {
-    int exitCode = -1;
-    std::string message;
-};
-
-FailedSave saveInChild(Io::Vellum &store, int expectedError, const std::function<bool()> &setUp)
-{
-    FailedSave result;
-    int messagePipe[2];
-    if (::pipe(messagePipe) != 0) {
-        return result;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(messagePipe[0]);
-        int code = 97;
-        std::string message;
-        if (setUp()) {
-            try {
-                store.save(frontEndFlags);
-                code = 1;
-            } catch (const std::ios_base::failure &failure) {
-                message = failure.what();
-                code = failure.code().value() == expectedError ? 0 : 2;
-            } catch (const std::exception &error) {
-                message = error.what();
-                code = 98;
-            }
+    return [&store, expectedError](std::string &message) {
+        try {
+            store.save(frontEndFlags);
+        } catch (const std::ios_base::failure &failure) {
+            message = failure.what();
+            return failure.code().value() == expectedError ? 0 : 2;
         }
-        // Short enough for the pipe's buffer; the parent reads once the child is gone.
-        const auto written = ::write(messagePipe[1], message.data(), message.size());
-        ::_exit(written == static_cast<ssize_t>(message.size()) ? code : 96);
-    }
-    ::close(messagePipe[1]);
-    int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child) {
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    char buffer[4096];
-    for (ssize_t count; (count = ::read(messagePipe[0], buffer, sizeof buffer)) > 0;) {
-        result.message.append(buffer, static_cast<std::size_t>(count));
-    }
-    ::close(messagePipe[0]);
-    return result;
+        return 1;
+    };
 }
 
 struct FullDiskCase
@@ -403,13 +366,9 @@ TEST_P(CrashSafeSaveFullDisk, KeepsTheOldStoreAndSaysTheFileIsTooLarge)
     const auto newSize = fs::file_size(probe.path());
     probe.clear();
     fs::remove(directory.file("probe.cskpr"));
-    const auto limit = static_cast<rlim_t>(static_cast<double>(newSize) * GetParam().filledAt);
+    const auto limit = static_cast<std::uint64_t>(static_cast<double>(newSize) * GetParam().filledAt);
 
-    const auto failed = saveInChild(stores.newStore, EFBIG, [limit] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit fileSize{limit, limit};
-        return ::setrlimit(RLIMIT_FSIZE, &fileSize) == 0;
-    });
+    const auto failed = Testing::runWithFileSizeLimit(limit, failingSave(stores.newStore, EFBIG));
 
     ASSERT_EQ(failed.exitCode, 0) << failed.message;
     EXPECT_NE(failed.message.find(std::strerror(EFBIG)), std::string::npos) << failed.message;
@@ -440,13 +399,11 @@ TEST(CrashSafeSave, AReadOnlyDirectoryKeepsTheOldStoreAndSaysPermissionDenied)
                     fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
     // The store itself stays writable for whoever saves: only the directory refuses.
     if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(path.c_str(), nobody, nobody), 0);
+        ASSERT_EQ(::chown(path.c_str(), Testing::nobodyId, Testing::nobodyId), 0);
     }
 
-    const auto failed = saveInChild(stores.newStore, EACCES, [] {
-        // Root writes into any directory; the save runs as nobody then.
-        return ::geteuid() != 0 || (::setgid(nobody) == 0 && ::setuid(nobody) == 0);
-    });
+    // Root writes into any directory; the save runs as nobody then.
+    const auto failed = Testing::runAsNobody(failingSave(stores.newStore, EACCES));
     fs::permissions(storeDirectory, fs::perms::owner_all);
 
     ASSERT_EQ(failed.exitCode, 0) << failed.message;

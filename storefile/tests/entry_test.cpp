@@ -32,7 +32,7 @@ void expectConsistent(const Io::NodeEntry &node)
     }
 }
 
-Io::Entry *childLabelled(const Io::NodeEntry &node, const std::string &label)
+Io::Entry *childLabelled(Io::NodeEntry &node, const std::string &label)
 {
     for (Io::Entry *child : node.children()) {
         if (child->label() == label) {

@@ -11,6 +11,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -409,6 +412,37 @@ TEST(Vellum, MoveTakesTreeAndOpenFile)
     EXPECT_FALSE(store.fileStream().is_open());
     moved.load(); // reads through its own stream
     EXPECT_EQ(moved.rootEntry()->label(), "accounts");
+}
+
+TEST(Vellum, SetPasswordWipesTheOldValueBehindTheNewOne)
+{
+    Io::Vellum store;
+    store.setPassword("a passphrase far longer than the next");
+    store.setPassword("x");
+    EXPECT_EQ(store.password(), "x");
+    // Past the new value the buffer holds nothing of the old one.
+    const std::string_view buffer(store.password().data(), store.password().capacity());
+    EXPECT_EQ(buffer.substr(1).find_first_not_of('\0'), std::string_view::npos);
+    store.setPassword({});
+    EXPECT_EQ(store.password(), "");
+}
+
+// A growing vector of stores moves them instead of copying trees and closing files.
+static_assert(std::is_nothrow_move_constructible_v<Io::Vellum>);
+
+TEST(Vellum, AMovedStoreStillThrowsOnStreamFailures)
+{
+    Testing::TemporaryDirectory directory;
+    std::vector<Io::Vellum> stores;
+    stores.emplace_back(directory.file("s"), "pw");
+    stores.front().createRootEntry();
+    stores.front().save(VellumSaveFlags::CreateIfMissing);
+    stores.emplace_back();
+    stores.emplace_back();
+    ASSERT_TRUE(stores.front().fileStream().is_open());
+    EXPECT_EQ(stores.front().fileStream().exceptions(), std::ios_base::failbit | std::ios_base::badbit);
+    stores.front().setPath(directory.file("missing"));
+    EXPECT_THROW(stores.front().open(), std::ios_base::failure);
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 // The byte copy of a store made before saving.
 
-#include "storefile/tests/filesizelimit.h"
-
 #include "storefile/vellum.h"
+#include "testing/childprocess.h"
 #include "testing/temporarydirectory.h"
 
 #include <gtest/gtest.h>
@@ -112,15 +111,15 @@ TEST(VellumBackup, AFullDiskIsReported)
     Testing::TemporaryDirectory directory;
     const auto path = directory.file("store.cskpr");
     Testing::writeFile(path, bytesOf(100000));
-    const int result = StoreFixtures::runWithFileSizeLimit(4096, [&] {
-        Io::Vellum store(path, "");
-        try {
-            store.createBackup();
-        } catch (const std::ios_base::failure &) {
-            return 0;
-        }
-        return 1;
-    });
+    const int result = Testing::runWithFileSizeLimit(4096, [&](std::string &) {
+                           Io::Vellum store(path, "");
+                           try {
+                               store.createBackup();
+                           } catch (const std::ios_base::failure &) {
+                               return 0;
+                           }
+                           return 1;
+                       }).exitCode;
     EXPECT_EQ(result, 0) << "1: the failure was hidden";
 }
 

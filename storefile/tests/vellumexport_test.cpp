@@ -1,11 +1,10 @@
 // The plain-text export of a store's tree.
 
-#include "storefile/tests/filesizelimit.h"
-
 #include "storefile/accountentry.h"
 #include "storefile/field.h"
 #include "storefile/nodeentry.h"
 #include "storefile/vellum.h"
+#include "testing/childprocess.h"
 #include "testing/temporarydirectory.h"
 
 #include <gtest/gtest.h>
@@ -89,19 +88,19 @@ TEST(VellumExport, AFullDiskIsReported)
 {
     Testing::TemporaryDirectory directory;
     const auto path = directory.file("export.txt");
-    const int result = StoreFixtures::runWithFileSizeLimit(1024, [&] {
-        Io::Vellum store;
-        store.createRootEntry();
-        for (int i = 0; i != 100; ++i) {
-            new Io::AccountEntry("account " + std::to_string(i), store.rootEntry());
-        }
-        try {
-            store.exportToTextfile(path);
-        } catch (const std::ios_base::failure &) {
-            return 0;
-        }
-        return 1;
-    });
+    const int result = Testing::runWithFileSizeLimit(1024, [&](std::string &) {
+                           Io::Vellum store;
+                           store.createRootEntry();
+                           for (int i = 0; i != 100; ++i) {
+                               new Io::AccountEntry("account " + std::to_string(i), store.rootEntry());
+                           }
+                           try {
+                               store.exportToTextfile(path);
+                           } catch (const std::ios_base::failure &) {
+                               return 0;
+                           }
+                           return 1;
+                       }).exitCode;
     EXPECT_EQ(result, 0) << "1: the failure was hidden";
 }
 

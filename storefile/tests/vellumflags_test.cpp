@@ -4,9 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 namespace {
 
 using Io::VellumSaveFlags;
+
+// Every operator gives the flag set; hasFlag asks for a bit.
+static_assert(std::is_same_v<decltype(VellumSaveFlags::Encryption & VellumSaveFlags::Compression), VellumSaveFlags>);
+static_assert(Io::hasFlag(VellumSaveFlags::Encryption | VellumSaveFlags::Compression, VellumSaveFlags::Compression));
+static_assert(!Io::hasFlag(VellumSaveFlags::Encryption, VellumSaveFlags::Compression));
+static_assert((~VellumSaveFlags::Encryption & (VellumSaveFlags::Encryption | VellumSaveFlags::PasswordHashing)) ==
+              VellumSaveFlags::PasswordHashing);
+static_assert(Io::hasFlag(Io::VellumOpenFlags::ReadOnly, Io::VellumOpenFlags::ReadOnly));
 
 struct NameCase
 {

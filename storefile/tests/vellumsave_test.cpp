@@ -1,17 +1,14 @@
 // Saving replaces the store atomically: whatever fails, the previous file stays as it was and no
 // temporary file is left behind.
 
-#include "storefile/tests/filesizelimit.h"
 #include "storefile/tests/storefixtures.h"
 
 #include "storefile/vellum.h"
 #include "support/platform/platform.h"
+#include "testing/childprocess.h"
 #include "testing/temporarydirectory.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -58,18 +55,18 @@ TEST(VellumSave, AFullDiskLeavesThePreviousFileAndNoTemporaryFile)
     const auto before = saveSmallStore(path);
     ASSERT_LT(before.size(), 4096u);
 
-    const int result = StoreFixtures::runWithFileSizeLimit(4096, [&] {
-        Io::Vellum store(path, "pw");
-        store.load();
-        addBulk(*store.rootEntry(), 200);
-        try {
-            store.save(VellumSaveFlags::Encryption);
-        } catch (const std::ios_base::failure &) {
-            // The tree is still there to be saved elsewhere.
-            return store.rootEntry()->children().size() == 201 ? 0 : 3;
-        }
-        return 1;
-    });
+    const int result = Testing::runWithFileSizeLimit(4096, [&](std::string &) {
+                           Io::Vellum store(path, "pw");
+                           store.load();
+                           addBulk(*store.rootEntry(), 200);
+                           try {
+                               store.save(VellumSaveFlags::Encryption);
+                           } catch (const std::ios_base::failure &) {
+                               // The tree is still there to be saved elsewhere.
+                               return store.rootEntry()->children().size() == 201 ? 0 : 3;
+                           }
+                           return 1;
+                       }).exitCode;
 
     EXPECT_EQ(result, 0) << "1: the save succeeded, 98: another exception";
     EXPECT_EQ(Testing::readFile(path), before);
@@ -132,29 +129,19 @@ TEST(VellumSave, AnUnwritableFileIsRefusedAndKept)
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     // The directory stays writable: replacing the file would be possible, saving must refuse anyway.
     fs::permissions(directory.path(), fs::perms::all);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // Root may write any file; the save runs as nobody then.
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-            ::_exit(97);
-        }
-        int code = 1;
-        try {
-            Io::Vellum store(path, "pw");
-            store.open(Io::VellumOpenFlags::ReadOnly);
-            store.load();
-            store.save(VellumSaveFlags::Encryption | VellumSaveFlags::CreateIfMissing);
-        } catch (const std::ios_base::failure &) {
-            code = 0;
-        } catch (...) {
-            code = 98;
-        }
-        ::_exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the read-only file was replaced";
+    // Root may write any file; the save runs as nobody then.
+    const int result = Testing::runAsNobody([&](std::string &) {
+                           try {
+                               Io::Vellum store(path, "pw");
+                               store.open(Io::VellumOpenFlags::ReadOnly);
+                               store.load();
+                               store.save(VellumSaveFlags::Encryption | VellumSaveFlags::CreateIfMissing);
+                           } catch (const std::ios_base::failure &) {
+                               return 0;
+                           }
+                           return 1;
+                       }).exitCode;
+    EXPECT_EQ(result, 0) << "1: the read-only file was replaced";
     EXPECT_EQ(Testing::readFile(path), before);
     EXPECT_EQ(directoryEntries(directory.path()), std::vector<std::string>{"store.cskpr"});
 }

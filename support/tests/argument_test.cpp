@@ -8,8 +8,15 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 namespace {
+
+// The argument flags follow the one flag idiom: operators give the enumeration, hasFlag a bool.
+static_assert(std::is_same_v<decltype(Basalt::ArgumentFlag::Combinable & Basalt::ArgumentFlag::Positional),
+                             Basalt::ArgumentFlag>);
+static_assert(Basalt::hasFlag(Basalt::defaultCompletionMode, Basalt::CompletionMode::CompleteFiles));
+static_assert(!Basalt::hasFlag(Basalt::defaultCompletionMode, Basalt::CompletionMode::AppendEqualsSign));
 
 using Basalt::Argument;
 using Basalt::ArgumentFlag;

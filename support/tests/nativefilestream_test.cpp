@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -183,6 +184,9 @@ TEST(NativeFileStream, OpenOnOpenStreamFlushesAndClosesTheOldFile)
     EXPECT_EQ(Testing::readFile(directory.file("first")), "first");
     EXPECT_EQ(Testing::readFile(directory.file("second")), "second");
 }
+
+// Moving allocates nothing, so a store object holding the stream moves without fail.
+static_assert(std::is_nothrow_move_constructible_v<Basalt::NativeFileStream>);
 
 TEST(NativeFileStream, MoveConstructionTakesTheFileOver)
 {

@@ -114,7 +114,7 @@ TEST_F(QtGuiArgumentsTest, WithoutOptionsAppendsSearchPathsAndSetsTheFallbacks)
     const QString besideExecutable = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/icons");
     EXPECT_EQ(QIcon::themeSearchPaths(),
               (QStringList{QStringLiteral("/start"), besideExecutable, QStringLiteral(":/icons")}));
-    EXPECT_EQ(QIcon::themeName(), QStringLiteral("default"));
+    EXPECT_EQ(QIcon::themeName(), QStringLiteral("casketkeeper-default"));
     EXPECT_EQ(QGuiApplication::font().family(), QStringLiteral("Segoe UI"));
     EXPECT_EQ(QGuiApplication::font().pointSize(), 9);
 }
@@ -142,6 +142,13 @@ TEST_F(QtGuiArgumentsTest, EmptySearchPathVariableStillReplacesThePaths)
     EXPECT_EQ(QIcon::themeSearchPaths(), (QStringList{QString(), QStringLiteral(":/icons")}));
 }
 
+TEST_F(QtGuiArgumentsTest, GenericHicolorThemeGivesTheFallback)
+{
+    const ScopedEnvironment theme("ICON_THEME", QByteArray("hicolor"));
+    apply({});
+    EXPECT_EQ(QIcon::themeName(), QStringLiteral("casketkeeper-default"));
+}
+
 TEST_F(QtGuiArgumentsTest, IconThemeOption)
 {
     const ScopedEnvironment theme("ICON_THEME", QByteArray("ignored"));
@@ -163,7 +170,7 @@ TEST_F(QtGuiArgumentsTest, IconThemeOptionWithoutValuesChangesNothingButTheFallb
     const ScopedEnvironment searchPath("ICON_THEME_SEARCH_PATH", QByteArray("/env/icons"));
     apply({"--icon-theme"});
     EXPECT_EQ(QIcon::themeSearchPaths(), QStringList{QStringLiteral("/start")});
-    EXPECT_EQ(QIcon::themeName(), QStringLiteral("default"));
+    EXPECT_EQ(QIcon::themeName(), QStringLiteral("casketkeeper-default"));
 }
 
 struct FontCase

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace QtGui {
+
+// The field table's delegate: the editor gets the cell's clear text, and the value of a password field
+// stays behind password echo while edited when the visibility is PasswordVisibility::Never.
+class FieldDelegate : public QStyledItemDelegate
+{
+public:
+    explicit FieldDelegate(QObject *parent = nullptr);
+    ~FieldDelegate() override;
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+};
+
+} // namespace QtGui

@@ -1,0 +1,50 @@
+// Which account the field table shows, the account filter and the tree's default expansion.
+
+#include "gui/mainwindow.h"
+#include "gui/ui_mainwindow.h"
+
+#include "gui/entryfiltermodel.h"
+#include "gui/entrymodel.h"
+#include "gui/fieldmodel.h"
+#include "storefile/accountentry.h"
+#include "storefile/entry.h"
+
+#include <QRegularExpression>
+
+namespace QtGui {
+
+void MainWindow::accountSelected(const QModelIndex &selected, const QModelIndex &)
+{
+    Io::Entry *entry = entryModel->entry(entryFilterModel->mapToSource(selected));
+    if (entry && entry->type() == Io::EntryType::Account) {
+        fieldModel->setAccountEntry(static_cast<Io::AccountEntry *>(entry));
+        ui->tableView->resizeRowsToContents();
+    } else {
+        fieldModel->setAccountEntry(nullptr);
+    }
+}
+
+void MainWindow::applyFilter(const QString &filterText)
+{
+    entryFilterModel->setFilterRegularExpression(
+        QRegularExpression(filterText, QRegularExpression::CaseInsensitiveOption));
+    if (!filterText.isEmpty()) {
+        ui->treeView->expandAll();
+    } else {
+        applyDefaultExpanding(QModelIndex());
+    }
+}
+
+void MainWindow::applyDefaultExpanding(const QModelIndex &parent)
+{
+    for (int row = 0, rows = entryFilterModel->rowCount(parent); row < rows; ++row) {
+        const QModelIndex index = entryFilterModel->index(row, 0, parent);
+        if (!index.isValid()) {
+            break;
+        }
+        applyDefaultExpanding(index);
+        ui->treeView->setExpanded(index, entryFilterModel->data(index, DefaultExpandedRole).toBool());
+    }
+}
+
+} // namespace QtGui

@@ -1,0 +1,94 @@
+#include "gui/tests/dialoganswers.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace Testing {
+
+namespace {
+
+QString describe(QWidget &dialog)
+{
+    QString text = dialog.windowTitle();
+    for (const QLabel *label : dialog.findChildren<QLabel *>()) {
+        if (label->isVisible() && !label->text().isEmpty()) {
+            text += QLatin1Char('\n') + label->text();
+        }
+    }
+    return text;
+}
+
+void confirm(QWidget &dialog)
+{
+    auto *const button = dialog.findChild<QPushButton *>(QStringLiteral("confirmPushButton"));
+    ASSERT_NE(button, nullptr) << "no enter-password dialog: " << describe(dialog).toStdString();
+    button->click();
+}
+
+} // namespace
+
+void answerPassword(ModalAnswerer &answerer, const QString &password, QString *seen)
+{
+    answerer.answer(QString(), [password, seen](QWidget &dialog) {
+        if (seen) {
+            *seen = describe(dialog);
+        }
+        auto *const first = dialog.findChild<QLineEdit *>(QStringLiteral("password1LineEdit"));
+        auto *const second = dialog.findChild<QLineEdit *>(QStringLiteral("password2LineEdit"));
+        ASSERT_NE(first, nullptr) << "no enter-password dialog: " << describe(dialog).toStdString();
+        first->setText(password);
+        if (second && !second->isHidden()) {
+            second->setText(password);
+        }
+        confirm(dialog);
+    });
+}
+
+void answerNoPassword(ModalAnswerer &answerer)
+{
+    answerer.answer(QString(), [](QWidget &dialog) {
+        auto *const noPassword = dialog.findChild<QCheckBox *>(QStringLiteral("noPwCheckBox"));
+        ASSERT_NE(noPassword, nullptr) << "no enter-password dialog: " << describe(dialog).toStdString();
+        ASSERT_FALSE(noPassword->isHidden()) << "the dialog requires a password";
+        noPassword->click();
+        confirm(dialog);
+    });
+}
+
+void answerPasswordAbort(ModalAnswerer &answerer)
+{
+    answerer.answer(QString(), [](QWidget &dialog) {
+        auto *const button = dialog.findChild<QPushButton *>(QStringLiteral("abortPushButton"));
+        ASSERT_NE(button, nullptr) << "no enter-password dialog: " << describe(dialog).toStdString();
+        button->click();
+    });
+}
+
+void answerFileDialog(ModalAnswerer &answerer, const QString &path, QString *caption)
+{
+    answerer.answer(QString(), [path, caption](QWidget &widget) {
+        auto *const dialog = qobject_cast<QFileDialog *>(&widget);
+        ASSERT_NE(dialog, nullptr) << "no file dialog: " << describe(widget).toStdString();
+        if (caption) {
+            *caption = dialog->windowTitle();
+        }
+        dialog->selectFile(path);
+        dialog->accept();
+    });
+}
+
+void answerFileDialogCancel(ModalAnswerer &answerer)
+{
+    answerer.answer(QString(), [](QWidget &widget) {
+        auto *const dialog = qobject_cast<QFileDialog *>(&widget);
+        ASSERT_NE(dialog, nullptr) << "no file dialog: " << describe(widget).toStdString();
+        dialog->reject();
+    });
+}
+
+} // namespace Testing

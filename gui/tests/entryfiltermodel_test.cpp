@@ -1,0 +1,122 @@
+#include "gui/entryfiltermodel.h"
+#include "gui/entrymodel.h"
+#include "gui/entrypaths.h"
+
+#include "entrytree.h"
+#include "modeltester.h"
+
+#include <QRegularExpression>
+#include <QStandardItemModel>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+namespace {
+
+using QtGui::EntryFilterModel;
+using QtGui::EntryModel;
+
+class EntryFilterModelTest : public ::testing::Test
+{
+protected:
+    EntryFilterModelTest()
+    {
+        model.setRootEntry(root.get());
+        filter.setSourceModel(&model);
+        filter.setFilterCaseSensitivity(Qt::CaseInsensitive);
+    }
+
+    // The labels of every row the proxy shows, walking its whole tree.
+    std::set<std::string> shown() const
+    {
+        std::set<std::string> labels;
+        std::vector<QModelIndex> pending{QModelIndex()};
+        while (!pending.empty()) {
+            const auto parent = pending.back();
+            pending.pop_back();
+            for (auto row = 0; row < filter.rowCount(parent); ++row) {
+                const auto index = filter.index(row, 0, parent);
+                labels.insert(index.data().toString().toStdString());
+                pending.push_back(index);
+            }
+        }
+        return labels;
+    }
+
+    std::unique_ptr<Io::NodeEntry> root = GuiTesting::sampleTree();
+    EntryModel model;
+    EntryFilterModel filter;
+};
+
+TEST_F(EntryFilterModelTest, AMatchKeepsItsAncestorsAndAMatchingCategoryShowsItsChildren)
+{
+    GuiTesting::ModelTester tester(&filter);
+    filter.setFilterRegularExpression(QStringLiteral("mail"));
+    EXPECT_EQ(shown(), (std::set<std::string>{"accounts", "Mail", "Provider", "Work", "Old", "Bank", "Mailbox"}));
+}
+
+TEST_F(EntryFilterModelTest, AnEmptyExpressionShowsEverythingAndANonMatchingOneNothing)
+{
+    EXPECT_EQ(shown().size(), 8u);
+    filter.setFilterRegularExpression(QStringLiteral("^nothing$"));
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(filter.rowCount(), 0);
+    filter.setFilterRegularExpression(QString());
+    EXPECT_EQ(shown().size(), 8u);
+}
+
+TEST_F(EntryFilterModelTest, AMatchDeepDownShowsTheWayToIt)
+{
+    filter.setFilterRegularExpression(QStringLiteral("^x$"));
+    EXPECT_EQ(shown(), (std::set<std::string>{"accounts", "Mail", "Old", "x"}));
+}
+
+TEST_F(EntryFilterModelTest, StaysConsistentWhileTheSourceChangesUnderAFilter)
+{
+    GuiTesting::ModelTester tester(&filter);
+    filter.setFilterRegularExpression(QStringLiteral("mail"));
+    model.setInsertTypeToAccount();
+    const auto bank = model.index(QtGui::entryFromPath(model, {"accounts", "Bank"}));
+    ASSERT_TRUE(model.insertRows(0, 1, bank));
+    ASSERT_TRUE(model.setData(model.index(0, 0, bank), QStringLiteral("Shop"), Qt::EditRole));
+    ASSERT_TRUE(model.setData(model.index(0, 0, bank), QStringLiteral("Mailshop"), Qt::EditRole));
+    EXPECT_TRUE(shown().count("Mailshop"));
+    const auto mail = model.index(QtGui::entryFromPath(model, {"accounts", "Mail"}));
+    ASSERT_TRUE(model.moveRows(mail, 0, 2, bank, 0));
+    ASSERT_TRUE(model.removeRows(0, 1, mail));
+    // The filter is evaluated as rows come and go; a category whose only match went away stays until
+    // the filter is applied again.
+    filter.invalidate();
+    EXPECT_EQ(shown(), (std::set<std::string>{"accounts", "Mail", "Bank", "Mailbox", "Mailshop"}));
+}
+
+TEST_F(EntryFilterModelTest, PassesEntryModelOperationsThrough)
+{
+    EXPECT_EQ(filter.entryModel(), &model);
+    const auto mail = filter.mapFromSource(model.index(QtGui::entryFromPath(model, {"accounts", "Mail"})));
+    EXPECT_TRUE(filter.isNode(mail));
+    EXPECT_FALSE(filter.isNode(filter.index(0, 0, mail)));
+    EXPECT_FALSE(filter.isNode(QModelIndex()));
+    filter.setInsertTypeToAccount();
+    EXPECT_EQ(model.insertType(), Io::EntryType::Account);
+    filter.setInsertTypeToNode();
+    EXPECT_EQ(model.insertType(), Io::EntryType::Node);
+}
+
+TEST(EntryFilterModel, WithAnotherSourceModelPassesNothingThrough)
+{
+    EntryFilterModel filter;
+    EXPECT_EQ(filter.entryModel(), nullptr);
+    filter.setInsertTypeToAccount();
+    QStandardItemModel other;
+    other.appendRow(new QStandardItem(QStringLiteral("item")));
+    filter.setSourceModel(&other);
+    EXPECT_EQ(filter.entryModel(), nullptr);
+    filter.setInsertTypeToAccount();
+    EXPECT_FALSE(filter.isNode(filter.index(0, 0)));
+    EXPECT_STREQ(filter.metaObject()->className(), "QtGui::EntryFilterModel");
+}
+
+} // namespace

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "gui/mainwindow.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace Testing {
+
+// A main window on settings of its own (an INI file in a temporary directory), with the identity the
+// GUI start-up gives the application and the embedded icon themes.
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("Velquinn"));
+        QCoreApplication::setApplicationName(QStringLiteral("Casket Keeper (Qt 6)"));
+        QIcon::setThemeSearchPaths({QStringLiteral(":/icons")});
+        QIcon::setThemeName(QStringLiteral("casketkeeper-default"));
+        ASSERT_TRUE(directory.isValid());
+        settings = std::make_unique<QSettings>(directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    }
+
+    QtGui::MainWindow &makeWindow()
+    {
+        window = std::make_unique<QtGui::MainWindow>(*settings, nullptr);
+        return *window;
+    }
+
+    QAction *action(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
+    template <typename T = QWidget>
+    T *widget(const char *name) const
+    {
+        return window->findChild<T *>(QLatin1String(name));
+    }
+    QString statusMessage() const { return widget<QStatusBar>("statusBar")->currentMessage(); }
+    // The path of name inside the test's directory.
+    QString file(const QString &name) const { return directory.filePath(name); }
+
+    QTemporaryDir directory;
+    std::unique_ptr<QSettings> settings;
+    std::unique_ptr<QtGui::MainWindow> window;
+};
+
+} // namespace Testing

@@ -1,0 +1,38 @@
+#pragma once
+
+// Constants of the records inside the payload (categories, accounts, fields), shared by the writers,
+// the readers and the record probe; the outer layout of the file is in fileformat.h.
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+namespace Io::RecordLayout {
+
+// Bit 7 of a record's first byte tells an account from a category.
+inline constexpr std::uint8_t accountMarker = 0x80;
+
+// Record versions: the extended form carries extended data (and, for a category, its flags).
+inline constexpr std::uint8_t nodePlainVersion = 0;
+inline constexpr std::uint8_t nodeExtendedVersion = 1;
+inline constexpr std::uint8_t accountPlainVersion = 0x80;
+inline constexpr std::uint8_t accountExtendedVersion = 0x81;
+inline constexpr std::uint8_t fieldPlainVersion = 0;
+inline constexpr std::uint8_t fieldExtendedVersion = 1;
+
+// Bit 7 of a category's extended flags: expanded by default.
+inline constexpr std::uint8_t expandedFlag = 0x80;
+
+// The u16 length of an extended block; a category's block holds its flags byte as well.
+inline constexpr std::size_t maximumExtendedData = std::numeric_limits<std::uint16_t>::max();
+inline constexpr std::size_t maximumNodeExtendedData = maximumExtendedData - 1;
+// The u32 child and field counts.
+inline constexpr std::size_t maximumChildCount = std::numeric_limits<std::uint32_t>::max();
+
+// Child and field counts read from a file are unchecked, so only this many are reserved ahead of their
+// records. A lying count can cost this much only for the categories still being read (at most the
+// nesting limit); the others have shown their children.
+inline constexpr std::uint32_t reservedChildren = 64;
+inline constexpr std::uint32_t reservedFields = 16;
+
+} // namespace Io::RecordLayout

@@ -1,0 +1,70 @@
+#include "testing/childprocess.h"
+
+#include <csignal>
+#include <exception>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace Testing {
+
+ChildOutcome runInChild(const ChildBody &body, const std::function<bool()> &setUp)
+{
+    ChildOutcome outcome;
+    int messagePipe[2];
+    if (::pipe(messagePipe) != 0) {
+        return outcome;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(messagePipe[0]);
+        int code = childSetUpFailed;
+        std::string message;
+        if (!setUp || setUp()) {
+            try {
+                code = body(message);
+            } catch (const std::exception &error) {
+                message = error.what();
+                code = childThrew;
+            } catch (...) {
+                code = childThrew;
+            }
+        }
+        // Short messages only: the parent reads once the child is gone, so the pipe's buffer must hold it.
+        const auto written = ::write(messagePipe[1], message.data(), message.size());
+        ::_exit(written == static_cast<ssize_t>(message.size()) ? code : childLostMessage);
+    }
+    ::close(messagePipe[1]);
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child) {
+        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    char buffer[4096];
+    for (ssize_t count; (count = ::read(messagePipe[0], buffer, sizeof buffer)) > 0;) {
+        outcome.message.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(messagePipe[0]);
+    return outcome;
+}
+
+bool dropRootPrivileges()
+{
+    return ::geteuid() != 0 || (::setgid(nobodyId) == 0 && ::setuid(nobodyId) == 0);
+}
+
+ChildOutcome runAsNobody(const ChildBody &body)
+{
+    return runInChild(body, dropRootPrivileges);
+}
+
+ChildOutcome runWithFileSizeLimit(std::uint64_t limit, const ChildBody &body)
+{
+    return runInChild(body, [limit] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit fileSize{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+        return ::setrlimit(RLIMIT_FSIZE, &fileSize) == 0;
+    });
+}
+
+} // namespace Testing
