@@ -49,7 +49,7 @@ function(casket_gui_tests name)
                          PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ENABLE_ESCAPE_CODES=0" TIMEOUT 120)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_LIST ${name}_xvfb TEST_FILTER "Xvfb*"
                          EXTRA_ARGS --casket-xvfb
-                         PROPERTIES ENVIRONMENT "ENABLE_ESCAPE_CODES=0" LABELS xvfb TIMEOUT 180)
+                         PROPERTIES ENVIRONMENT "ENABLE_ESCAPE_CODES=0" LABELS xvfb TIMEOUT 90)
 endfunction()
 
 # casket_xvfb_test(NAME COMMAND [ARGS...]): a CTest test running its command on an Xvfb server of its
@@ -62,5 +62,5 @@ function(casket_xvfb_test name)
         message(FATAL_ERROR "casket_xvfb_test(${name}) needs a COMMAND")
     endif()
     add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/testing/gui/xvfb-check ${arg_COMMAND})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "ENABLE_ESCAPE_CODES=0" LABELS xvfb TIMEOUT 180)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "ENABLE_ESCAPE_CODES=0" LABELS xvfb TIMEOUT 90)
 endfunction()

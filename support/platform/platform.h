@@ -74,4 +74,11 @@ void replaceFileAtomically(const std::string &path, std::string_view contents, b
 // The prefix of the temporary files replaceFileAtomically creates beside path.
 std::string temporaryFilePrefix(const std::string &path);
 
+// Keyboard -----------------------------------------------------------------------------------------
+
+// Whether Caps Lock is on (toggled and the key not held down). Linux has no portable query for it
+// (X11, Wayland and the console differ), so this says off; the password dialog follows the key
+// presses it sees from there.
+bool capsLockOn();
+
 } // namespace Basalt::Platform

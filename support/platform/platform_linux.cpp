@@ -285,4 +285,9 @@ void replaceFileAtomically(const std::string &path, std::string_view contents, b
     }
 }
 
+bool capsLockOn()
+{
+    return false;
+}
+
 } // namespace Basalt::Platform

@@ -46,15 +46,24 @@ void ModalAnswerer::poll()
     if (!modal || !modal->isVisible() || modal == m_lastAnswered) {
         return;
     }
-    const Answer answer = std::move(m_answers.front());
+    Answer answer = std::move(m_answers.front());
     m_answers.pop_front();
     m_lastAnswered = modal;
     m_seenTexts.append(modalText(*modal));
     ++m_answered;
+    // Run from a timer of its own: the toolkit never re-enters a timer's slot, so a dialog that the
+    // answer itself brings up (a warning after Confirm) could not be answered from inside this one.
+    QTimer::singleShot(0, this, [this, answer = std::move(answer), guard = QPointer<QWidget>(modal)] {
+        if (guard) {
+            respond(answer, guard);
+        }
+    });
+}
 
-    const QPointer<QWidget> guard(modal);
+void ModalAnswerer::respond(const Answer &answer, const QPointer<QWidget> &guard)
+{
     if (answer.inspect) {
-        answer.inspect(*modal);
+        answer.inspect(*guard);
     }
     if (answer.buttonText.isEmpty() || !guard) {
         return;

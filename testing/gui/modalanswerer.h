@@ -17,7 +17,9 @@ namespace Testing {
 // Answers the modal dialogs and message boxes the code under test opens, from a timer, so a test can
 // call code that runs exec(). Answers are used in the order they were queued, one for each new modal
 // widget (QApplication::activeModalWidget()): the inspect callback reads it (or fills it in), then
-// the button with the given text is clicked.
+// the button with the given text is clicked. A callback may queue further answers and bring up
+// further modal widgets (they are answered while it waits, e.g. in Testing::processEventsFor);
+// consecutive answers go to different widgets, so do several steps on one widget in one callback.
 //
 //     Testing::ModalAnswerer answerer;
 //     QString question;
@@ -51,6 +53,7 @@ private:
     };
 
     void poll();
+    void respond(const Answer &answer, const QPointer<QWidget> &guard);
 
     std::deque<Answer> m_answers;
     QTimer m_timer;

@@ -3,11 +3,13 @@
 #include "testing/gui/screenshot.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -50,6 +52,27 @@ TEST(GuiHarness, FillsInADialogBeforePressingItsButton)
                                     QString(), &ok),
               QStringLiteral("typed"));
     EXPECT_TRUE(ok);
+}
+
+TEST(GuiHarness, AnswersABoxThatAnAnswerBringsUp)
+{
+    QDialog dialog;
+    auto *const button = new QPushButton(QStringLiteral("Check"), &dialog);
+    QObject::connect(button, &QPushButton::clicked, &dialog, [&] {
+        if (QMessageBox::question(&dialog, QStringLiteral("Sure?"), QStringLiteral("Really?")) == QMessageBox::Yes) {
+            dialog.accept();
+        }
+    });
+    Testing::ModalAnswerer answerer;
+    // Answers queued by a callback go after those already queued.
+    answerer.answer(QStringLiteral("Check"), [&](QWidget &) {
+        answerer.answer(QStringLiteral("No"));
+        answerer.answer(QStringLiteral("Check"));
+        answerer.answer(QStringLiteral("Yes"));
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_TRUE(answerer.allAnswered());
+    EXPECT_EQ(answerer.answeredCount(), 4);
 }
 
 TEST(GuiHarness, WritesScreenshotsIntoTheBuildTree)
