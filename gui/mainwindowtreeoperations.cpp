@@ -29,6 +29,7 @@
 #include <QMimeData>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimerEvent>
 #include <QUndoStack>
 #include <QUndoView>
@@ -203,6 +204,9 @@ void MainWindow::setFieldType(Io::FieldType fieldType)
 
 void MainWindow::setPasswordVisibility(QAction *selectedAction)
 {
+    // The model announces the new look of the values as changed data; the store itself is unchanged.
+    const bool storeChanged = somethingChanged;
+    const auto restoreChangedMark = qScopeGuard([this, storeChanged] { setSomethingChanged(storeChanged); });
     if (selectedAction == ui->actionShowAlways) {
         fieldModel->setPasswordVisibility(PasswordVisibility::Always);
     } else if (selectedAction == ui->actionShowOnlyWhenEditing) {
@@ -341,8 +345,17 @@ void MainWindow::showTableViewContextMenu(QPoint pos)
     Io::FieldType type = Io::FieldType::Normal;
     bool singleRow = true;
     const int firstRow = cells.front().row();
+    bool mixedTypes = false;
     for (const QModelIndex &cell : cells) {
         if (!cell.isValid()) {
+            continue;
+        }
+        // Every cell counts for the row test: fields of two types in two rows must not pass as one row
+        // with an address to open.
+        if (cell.row() != firstRow) {
+            singleRow = false;
+        }
+        if (mixedTypes) {
             continue;
         }
         if (const Io::Field *const field = fieldModel->field(static_cast<std::size_t>(cell.row()))) {
@@ -354,11 +367,8 @@ void MainWindow::showTableViewContextMenu(QPoint pos)
                 type = field->type();
             } else if (field->type() != type) {
                 sameType = false;
-                break;
+                mixedTypes = true;
             }
-        }
-        if (cell.row() != firstRow) {
-            singleRow = false;
         }
     }
 
@@ -449,7 +459,9 @@ void MainWindow::connectTreeAndTable()
     connect(entryModel, &QAbstractItemModel::rowsAboutToBeRemoved, this, &MainWindow::releaseRemovedAccount);
     connect(entryModel, &QAbstractItemModel::modelAboutToBeReset, this,
             [this] { fieldModel->setAccountEntry(nullptr); });
-    connect(undoStack, &QUndoStack::indexChanged, this, &MainWindow::selectFieldTableAccount);
+    // The tree view as context: the undo stack is cleared while the window's children are deleted,
+    // after the tree has gone.
+    connect(undoStack, &QUndoStack::indexChanged, ui->treeView, [this] { selectFieldTableAccount(); });
 }
 
 void MainWindow::releaseRemovedAccount(const QModelIndex &parent, int first, int last)

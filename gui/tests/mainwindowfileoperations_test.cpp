@@ -515,14 +515,14 @@ TEST_F(FileOperations, ExportFailureIsReported)
 TEST_F(FileOperations, DetailsShowTheSummaryOnlyForAnOpenFile)
 {
     ASSERT_TRUE(window->createFile());
-    window->showFileDetails();
+    QMetaObject::invokeMethod(window.get(), "showFileDetails");
     EXPECT_EQ(answerer.answeredCount(), 0) << "a list never saved has no details";
 
     const QString path = file(QStringLiteral("store.cskpr"));
     window->createFile(path, QStringLiteral("pw"));
     QString title;
     answerer.answer(QStringLiteral("OK"), [&](QWidget &box) { title = box.windowTitle(); });
-    window->showFileDetails();
+    QMetaObject::invokeMethod(window.get(), "showFileDetails");
     EXPECT_TRUE(answerer.allAnswered());
     EXPECT_EQ(title, QStringLiteral("File details"));
     EXPECT_TRUE(answerer.seenTexts().value(0).contains(QStringLiteral("store.cskpr")))
@@ -544,7 +544,7 @@ TEST_F(FileOperations, ContainingDirectoryOfANewListWarns)
 {
     ASSERT_TRUE(window->createFile());
     answerer.answer(QStringLiteral("OK"));
-    window->showContainingDirectory();
+    QMetaObject::invokeMethod(window.get(), "showContainingDirectory");
     EXPECT_EQ(answerer.seenTexts(), QStringList{QStringLiteral("The currently opened file hasn't been saved yet.")});
 }
 

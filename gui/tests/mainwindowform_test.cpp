@@ -1,8 +1,11 @@
 #include "gui/tests/mainwindowfixture.h"
 
+#include <QActionGroup>
+#include <QDialog>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeySequence>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -159,10 +162,10 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrder)
               (QStringList{"actionCreate", "actionOpen", "actionSave", "actionSaveAs", "actionExport",
                            "actionShowContainingDirectory", "actionDetails", "actionAlwaysCreateBackup", "-",
                            "actionClose", "actionChangepassword", "-", "menuRecent", "actionQuit"}));
-    EXPECT_EQ(menuItems(*widget<QMenu>("menuEdit")),
-              (QStringList{"actionUndo", "actionRedo", "-", "actionAddAccount", "actionAddCategory",
-                           "actionRemoveAccount", "-", "actionInsertRow", "actionRemoveRows", "actionCopyFields",
-                           "actionPasteFields"}));
+    EXPECT_EQ(
+        menuItems(*widget<QMenu>("menuEdit")),
+        (QStringList{"actionUndo", "actionRedo", "-", "actionAddAccount", "actionAddCategory", "actionRemoveAccount",
+                     "-", "actionInsertRow", "actionRemoveRows", "actionCopyFields", "actionPasteFields"}));
     EXPECT_EQ(menuItems(*widget<QMenu>("menuView")), (QStringList{"menuPassword_visibility", "actionShowUndoStack"}));
     EXPECT_EQ(menuItems(*widget<QMenu>("menuPassword_visibility")),
               (QStringList{"actionShowAlways", "actionShowOnlyWhenEditing", "actionHideAlways"}));
@@ -259,9 +262,10 @@ TEST_F(MainWindowTest, WindowTitleIconLocaleAndStyleSheet)
     EXPECT_FALSE(window->windowIcon().isNull());
     EXPECT_EQ(window->locale(), QLocale(QLocale::English, QLocale::UnitedStates));
     const QString styleSheet = window->styleSheet();
-    EXPECT_TRUE(styleSheet.contains(QLatin1String(
-        "#splitter QWidget { background-color: palette(base); color: palette(text); } "
-        "#splitter QWidget *, #splitter QWidget * { background-color: none; } #leftWidget { border-right: 1px solid #")))
+    EXPECT_TRUE(styleSheet.contains(
+        QLatin1String("#splitter QWidget { background-color: palette(base); color: palette(text); } "
+                      "#splitter QWidget *, #splitter QWidget * { background-color: none; } #leftWidget { "
+                      "border-right: 1px solid #")))
         << styleSheet.toStdString();
     EXPECT_TRUE(styleSheet.startsWith(QLatin1String("#mainWidget {"))) << "the dialog style sheet comes first";
 }
