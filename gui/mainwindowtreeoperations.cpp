@@ -21,6 +21,7 @@
 #include <QDesktopServices>
 #include <QDropEvent>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QInputDialog>
@@ -38,6 +39,7 @@
 #include <chrono>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace QtGui {
 
@@ -430,7 +432,16 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (watched == ui->centralWidget && (event->type() == QEvent::DragEnter || event->type() == QEvent::Drop)) {
         auto *const drop = static_cast<QDropEvent *>(event);
-        const QString path = droppedStoreFilePath(*drop);
+        // Under X11 the data of a drop from another program can come back empty although the same drag
+        // offered it when it entered: every drag starts with an enter, so the path it offered then
+        // stands in for it.
+        static QString pathAtEnter;
+        QString path = droppedStoreFilePath(*drop);
+        if (event->type() == QEvent::DragEnter) {
+            pathAtEnter = path;
+        } else if (path.isEmpty() && !drop->source() && QFileInfo(pathAtEnter).isFile()) {
+            path = std::exchange(pathAtEnter, QString());
+        }
         if (path.isEmpty()) {
             drop->ignore();
             return true;
