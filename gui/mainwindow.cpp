@@ -167,7 +167,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     settings->setValue(QLatin1String(recentEntriesKey), recentMenuManager->save());
     settings->setValue(QLatin1String(accountFilterKey), ui->accountFilterLineEdit->text());
     settings->setValue(QLatin1String(alwaysCreateBackupKey), ui->actionAlwaysCreateBackup->isChecked());
-    const char *visibility = ui->actionShowAlways->isChecked()  ? visibilityAlways
+    const char *visibility = ui->actionShowAlways->isChecked()   ? visibilityAlways
                              : ui->actionHideAlways->isChecked() ? visibilityHidden
                                                                  : visibilityEditing;
     settings->setValue(QLatin1String(passwordVisibilityKey), QString::fromLatin1(visibility));

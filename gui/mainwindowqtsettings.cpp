@@ -4,8 +4,6 @@
 
 namespace QtGui {
 
-void MainWindow::showSettingsDialog()
-{
-}
+void MainWindow::showSettingsDialog() {}
 
 } // namespace QtGui

@@ -78,7 +78,7 @@ void answerFileDialog(ModalAnswerer &answerer, const QString &path, QString *cap
             *caption = dialog->windowTitle();
         }
         dialog->selectFile(path);
-        static_cast<QDialog *>(dialog)->accept(); // QFileDialog makes accept() protected
+        QMetaObject::invokeMethod(dialog, "accept");
     });
 }
 

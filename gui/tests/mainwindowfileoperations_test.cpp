@@ -16,7 +16,9 @@
 #include <QTreeView>
 
 #include <filesystem>
+
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -38,8 +40,7 @@ protected:
     QString titleOf(const QString &name, bool modified = false, const QString &suffix = QString()) const
     {
         return QStringLiteral("%1%2%3 - %4 - %5")
-            .arg(modified ? QStringLiteral("*") : QString(), name, suffix, directory.path(),
-                 QLatin1String(appTitle));
+            .arg(modified ? QStringLiteral("*") : QString(), name, suffix, directory.path(), QLatin1String(appTitle));
     }
     // The labels of the tree's top level and the children of its first row.
     QStringList treeLabels() const
@@ -59,10 +60,12 @@ protected:
     QStringList recentFiles() const
     {
         QStringList paths;
+        // Entries show their path ("&" doubled); the clearing item after a separator is no entry.
         for (QAction *entry : widget<QMenu>("menuRecent")->actions()) {
-            if (!entry->isSeparator() && entry->data().isValid()) {
-                paths << entry->data().toString();
+            if (entry->isSeparator()) {
+                break;
             }
+            paths << entry->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
         }
         return paths;
     }
@@ -86,8 +89,10 @@ TEST_F(FileOperations, OpensAPlainStoreWithoutAskingForAPassword)
     EXPECT_EQ(window->windowTitle(), titleOf(QStringLiteral("plain.cskpr")));
     EXPECT_EQ(statusMessage(), QStringLiteral("The password list has been load."));
     EXPECT_EQ(treeLabels(), (QStringList{"accounts", "Banking", "Mail"}));
-    EXPECT_TRUE(widget<QTreeView>("treeView")->isExpanded(widget<QTreeView>("treeView")->model()->index(
-        0, 0, widget<QTreeView>("treeView")->model()->index(0, 0))))
+    EXPECT_TRUE(widget<QTreeView>("treeView")
+                    ->isExpanded(widget<QTreeView>("treeView")
+                                     ->model()
+                                     ->index(0, 0, widget<QTreeView>("treeView")->model()->index(0, 0))))
         << "Banking is expanded by default";
     EXPECT_TRUE(action("actionSave")->isEnabled());
 }
@@ -122,7 +127,7 @@ TEST_F(FileOperations, WrongPasswordOffersRetryThenCancel)
                                                                   "queue: ")))
         << answerer.seenTexts()[1].toStdString();
     EXPECT_EQ(statusMessage(), answerer.seenTexts()[3]);
-    EXPECT_EQ(window->windowTitle(), QLatin1String(appTitle));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Casket Keeper")) << "the form's title until a store is shown";
     EXPECT_TRUE(treeLabels().isEmpty());
     EXPECT_FALSE(action("actionSave")->isEnabled());
 }
@@ -147,7 +152,7 @@ TEST_F(FileOperations, CancelledPasswordDialogOpensNothing)
     EXPECT_FALSE(window->openFile(path));
     EXPECT_TRUE(answerer.allAnswered());
     EXPECT_FALSE(action("actionSave")->isEnabled());
-    EXPECT_EQ(window->windowTitle(), QLatin1String(appTitle));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Casket Keeper"));
 }
 
 struct SizeCase
@@ -225,9 +230,10 @@ TEST_F(FileOperations, FileThatCannotBeWrittenOpensReadOnlyUntilASave)
     Testing::writeSampleStore(path.toStdString(), "");
     std::filesystem::permissions(directory.path().toStdString(), std::filesystem::perms(0755));
     std::filesystem::permissions(shared.toStdString(), std::filesystem::perms(0777));
+    // Nobody's own file, read-only until nobody makes it writable again.
+    ASSERT_EQ(::chown(path.toStdString().c_str(), Testing::nobodyId, Testing::nobodyId), 0);
     std::filesystem::permissions(path.toStdString(), std::filesystem::perms(0444));
-    const QString readOnlyTitle =
-        QStringLiteral("store.cskpr [read-only] - %1 - Casket Keeper (Qt 6)").arg(shared);
+    const QString readOnlyTitle = QStringLiteral("store.cskpr [read-only] - %1 - Casket Keeper (Qt 6)").arg(shared);
     const QString savedTitle = QStringLiteral("store.cskpr - %1 - Casket Keeper (Qt 6)").arg(shared);
 
     const Testing::ChildOutcome outcome = Testing::runAsNobody([&](std::string &message) {
@@ -239,10 +245,14 @@ TEST_F(FileOperations, FileThatCannotBeWrittenOpensReadOnlyUntilASave)
             message = "title after opening: " + window->windowTitle().toStdString();
             return 2;
         }
+        // The store saves only into a writable file: the user makes it writable and saves.
+        std::filesystem::permissions(path.toStdString(), std::filesystem::perms(0644));
         markChanged();
-        Testing::answerNoPassword(answerer);
+        ModalAnswerer childAnswerer; // timers made before the fork do not run in the child
+        Testing::answerNoPassword(childAnswerer);
+        childAnswerer.answer(QStringLiteral("OK")); // only reached when the save fails
         if (!window->saveFile()) {
-            message = "not saved: " + statusMessage().toStdString();
+            message = "not saved: " + childAnswerer.seenTexts().join(QLatin1Char('|')).toStdString();
             return 3;
         }
         if (window->windowTitle() != savedTitle) {
@@ -293,6 +303,7 @@ TEST_F(FileOperations, CloseWithoutChangesAsksNothing)
     EXPECT_EQ(answerer.answeredCount(), 0);
     EXPECT_EQ(statusMessage(), QStringLiteral("The password list has been closed."));
     EXPECT_EQ(window->windowTitle(), QLatin1String(appTitle));
+    answerer.answer(QStringLiteral("OK"));
     EXPECT_FALSE(window->closeFile()) << "nothing left to close";
     EXPECT_EQ(answerer.seenTexts().value(0), QStringLiteral("There is no password list opened."));
 }
@@ -427,7 +438,12 @@ TEST_F(FileOperations, SaveAsWithoutAStoreWarns)
 struct ChangePasswordCase
 {
     const char *name;
-    enum { Password, NoPassword, Abort } answer;
+    enum
+    {
+        Password,
+        NoPassword,
+        Abort
+    } answer;
     const char *message;
     bool changes;
 };
@@ -461,7 +477,11 @@ TEST_P(FileOperationsChangePassword, ShowsTheOutcome)
     EXPECT_EQ(Testing::readFile(path.toStdString()), before) << "only the next save writes";
     EXPECT_EQ(window->windowTitle(), titleOf(QStringLiteral("store.cskpr"), GetParam().changes));
 
+    if (GetParam().answer == ChangePasswordCase::NoPassword) {
+        Testing::answerNoPassword(answerer); // a store without a password asks again on saving
+    }
     EXPECT_TRUE(window->saveFile());
+    EXPECT_TRUE(answerer.allAnswered());
     const std::string password = GetParam().answer == ChangePasswordCase::Password     ? "new"
                                  : GetParam().answer == ChangePasswordCase::NoPassword ? ""
                                                                                        : "old";
@@ -515,14 +535,14 @@ TEST_F(FileOperations, ExportFailureIsReported)
 TEST_F(FileOperations, DetailsShowTheSummaryOnlyForAnOpenFile)
 {
     ASSERT_TRUE(window->createFile());
-    QMetaObject::invokeMethod(window.get(), "showFileDetails");
+    action("actionDetails")->trigger();
     EXPECT_EQ(answerer.answeredCount(), 0) << "a list never saved has no details";
 
     const QString path = file(QStringLiteral("store.cskpr"));
     window->createFile(path, QStringLiteral("pw"));
     QString title;
     answerer.answer(QStringLiteral("OK"), [&](QWidget &box) { title = box.windowTitle(); });
-    QMetaObject::invokeMethod(window.get(), "showFileDetails");
+    action("actionDetails")->trigger();
     EXPECT_TRUE(answerer.allAnswered());
     EXPECT_EQ(title, QStringLiteral("File details"));
     EXPECT_TRUE(answerer.seenTexts().value(0).contains(QStringLiteral("store.cskpr")))
@@ -544,7 +564,7 @@ TEST_F(FileOperations, ContainingDirectoryOfANewListWarns)
 {
     ASSERT_TRUE(window->createFile());
     answerer.answer(QStringLiteral("OK"));
-    QMetaObject::invokeMethod(window.get(), "showContainingDirectory");
+    action("actionShowContainingDirectory")->trigger();
     EXPECT_EQ(answerer.seenTexts(), QStringList{QStringLiteral("The currently opened file hasn't been saved yet.")});
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/mainwindow.h"
+#include "testing/gui/qtprinters.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -27,7 +28,8 @@ protected:
         QIcon::setThemeSearchPaths({QStringLiteral(":/icons")});
         QIcon::setThemeName(QStringLiteral("casketkeeper-default"));
         ASSERT_TRUE(directory.isValid());
-        settings = std::make_unique<QSettings>(directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        settings =
+            std::make_unique<QSettings>(directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     }
 
     QtGui::MainWindow &makeWindow()

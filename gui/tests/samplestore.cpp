@@ -19,8 +19,8 @@ void writeSampleStore(const std::string &path, const std::string &password)
     bank->fields().back().setType(Io::FieldType::Password);
     auto *const mail = new Io::AccountEntry("Mail", store.rootEntry());
     mail->fields().emplace_back(mail, "address", "jane@example.org");
-    Io::VellumSaveFlags flags = Io::VellumSaveFlags::Compression | Io::VellumSaveFlags::PasswordHashing |
-                                Io::VellumSaveFlags::CreateIfMissing;
+    Io::VellumSaveFlags flags =
+        Io::VellumSaveFlags::Compression | Io::VellumSaveFlags::PasswordHashing | Io::VellumSaveFlags::CreateIfMissing;
     if (!password.empty()) {
         flags |= Io::VellumSaveFlags::Encryption;
     }

@@ -62,10 +62,7 @@ public:
             .section(QLatin1Char('\n'), 0, 0);
     }
     // The title of the window with the given id.
-    static QString title(const QString &windowId)
-    {
-        return xdotoolOutput({QStringLiteral("getwindowname"), windowId});
-    }
+    static QString title(const QString &windowId) { return xdotoolOutput({QStringLiteral("getwindowname"), windowId}); }
 
     QTemporaryDir home;
     QProcess process;
@@ -86,17 +83,17 @@ TEST(XvfbStartup, RealExecutableOpensItsWindowAndWritesItsSettingsWhenQuitThroug
     Testing::processEventsFor(300);
     Testing::saveScreenScreenshot(QStringLiteral("gui-startup-file-menu"));
     ASSERT_TRUE(Testing::pressKeys({QStringLiteral("q")}));
-    ASSERT_TRUE(casket.process.waitForFinished(15000)) << "the window did not quit";
+    ASSERT_TRUE(casket.process.state() == QProcess::NotRunning || casket.process.waitForFinished(15000))
+        << "the window did not quit";
     EXPECT_EQ(casket.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(casket.process.exitCode(), 0);
 
     QSettings written(casket.settingsFile(), QSettings::IniFormat);
     EXPECT_EQ(written.childGroups(), (QStringList{QStringLiteral("mainwindow"), QStringLiteral("qt")}));
     written.beginGroup(QStringLiteral("mainwindow"));
-    EXPECT_EQ(written.childKeys(),
-              (QStringList{QStringLiteral("accountfilter"), QStringLiteral("alwayscreatebackup"),
-                           QStringLiteral("geometry"), QStringLiteral("pwvisibility"), QStringLiteral("recententries"),
-                           QStringLiteral("state")}));
+    EXPECT_EQ(written.childKeys(), (QStringList{QStringLiteral("accountfilter"), QStringLiteral("alwayscreatebackup"),
+                                                QStringLiteral("geometry"), QStringLiteral("pwvisibility"),
+                                                QStringLiteral("recententries"), QStringLiteral("state")}));
     EXPECT_EQ(written.value(QStringLiteral("pwvisibility")).toString(), QStringLiteral("editing"));
     EXPECT_EQ(written.value(QStringLiteral("alwayscreatebackup")).toBool(), false);
     EXPECT_FALSE(written.value(QStringLiteral("geometry")).toByteArray().isEmpty());
@@ -148,14 +145,14 @@ protected:
         ASSERT_FALSE(box.isEmpty()) << "no message box";
         Testing::processEventsFor(300);
         Testing::saveScreenScreenshot(QStringLiteral("gui-open-wrong-password"));
-        ASSERT_TRUE(Testing::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box}));
+        // The box has the input focus already (Qt gives it to a new modal window).
         ASSERT_TRUE(Testing::pressKeys({key}));
     }
     void quit()
     {
         ASSERT_TRUE(Testing::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), mainWindow}));
         ASSERT_TRUE(Testing::pressKeys({QStringLiteral("ctrl+q")}));
-        EXPECT_TRUE(casket->process.waitForFinished(15000));
+        EXPECT_TRUE(casket->process.state() == QProcess::NotRunning || casket->process.waitForFinished(15000));
         EXPECT_EQ(casket->process.exitCode(), 0);
     }
 
