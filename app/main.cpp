@@ -1,4 +1,5 @@
 #include "app/cli/interactivecli.h"
+#include "app/version.h"
 #include "gui/widgetsgui.h"
 #include "storefile/crypto.h"
 #include "support/applicationdetails.h"
@@ -22,7 +23,7 @@ void fillApplicationDetails()
     Basalt::ApplicationDetails &details = Basalt::applicationDetails;
     details.name = "Casket Keeper (Qt 6)";
     details.author = "Velquinn";
-    details.version = "4.1.6";
+    details.version = App::version;
     details.url = projectWebsite;
     details.domain = "";
     details.description = "A simple password store using AES-256-CBC encryption via OpenSSL";

@@ -92,7 +92,7 @@ void settle(benchmark::State &state)
 void describe(benchmark::State &state, const StoreFixture &store)
 {
     state.SetComplexityN(state.range(0));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * store.plain.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(store.plain.size()));
     state.counters["file_MiB"] = static_cast<double>(store.fileSize) / mebibyte;
 }
 

@@ -11,19 +11,25 @@ function(casket_library name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
     target_link_libraries(${name} PUBLIC ${ARGN})
+    target_link_libraries(${name} PRIVATE casket_warnings)
 endfunction()
 
-# casket_tests(NAME [DEPS...]): one GoogleTest binary of every *_test.cpp in the calling folder.
+# casket_tests(NAME [DEPS...]): one GoogleTest binary of every .cpp in the calling folder. It depends on
+# casketkeeper, which end-to-end tests run, so that a targeted build never tests a stale executable.
 function(casket_tests name)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT sources)
         return()
     endif()
     add_executable(${name} ${sources})
-    target_link_libraries(${name} PRIVATE ${ARGN} casket_testing GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARGN} casket_testing casket_warnings GTest::gtest GTest::gmock
+                                          GTest::gtest_main)
+    add_dependencies(${name} casketkeeper)
     target_compile_definitions(${name} PRIVATE CASKET_EXECUTABLE="$<TARGET_FILE:casketkeeper>"
                                                CASKET_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    # Test names stay as gtest gives them: the cases of a table are named (Testing::caseName), and the
+    # parameter is not appended as bytes.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                          PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ENABLE_ESCAPE_CODES=0")
 endfunction()
 
@@ -42,12 +48,13 @@ function(casket_gui_tests name)
         return()
     endif()
     add_executable(${name} ${sources})
-    target_link_libraries(${name} PRIVATE ${ARGN} casket_testing_gui)
+    target_link_libraries(${name} PRIVATE ${ARGN} casket_testing_gui casket_warnings)
     target_compile_definitions(${name} PRIVATE CASKET_EXECUTABLE="$<TARGET_FILE:casketkeeper>"
                                                CASKET_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_LIST ${name}_offscreen TEST_FILTER "-Xvfb*"
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES TEST_LIST ${name}_offscreen
+                         TEST_FILTER "-Xvfb*"
                          PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ENABLE_ESCAPE_CODES=0" TIMEOUT 120)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_LIST ${name}_xvfb TEST_FILTER "Xvfb*"
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES TEST_LIST ${name}_xvfb TEST_FILTER "Xvfb*"
                          EXTRA_ARGS --casket-xvfb
                          PROPERTIES ENVIRONMENT "ENABLE_ESCAPE_CODES=0" LABELS xvfb TIMEOUT 90)
 endfunction()

@@ -445,12 +445,10 @@ bool EntryModel::moveRowsDirectly(const QModelIndex &sourceParent, int sourceRow
     labelsBefore.reserve(moved.size());
     for (auto *const entry : moved) {
         labelsBefore.push_back(entry->label());
-        const auto sameParentBefore = [&](int row) { return entry->parent() == destination && entry->index() < row; };
-        int row = 0;
-        if (anchor) {
-            row = anchor->index() - (sameParentBefore(anchor->index()) ? 1 : 0);
-        } else {
-            row = childCount(*destination) - (entry->parent() == destination ? 1 : 0);
+        // Within one category the row counts in the list without the entry.
+        auto row = anchor ? anchor->index() : childCount(*destination);
+        if (entry->parent() == destination && entry->index() < row) {
+            --row;
         }
         entry->setParent(destination, row);
     }

@@ -5,8 +5,12 @@
 #include "storefile/recordlayout.h"
 #include "storefile/recordreader.h"
 
-#include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
 
 namespace Io {
 
@@ -92,21 +96,58 @@ std::unique_ptr<Entry> Entry::detach()
     return std::unique_ptr<Entry>(this);
 }
 
+namespace {
+
+// n when text is " " and n in decimal as std::to_string writes it (no sign, no leading zero); 0
+// otherwise, and for numbers above limit.
+std::uint64_t numberSuffix(std::string_view text, std::uint64_t limit)
+{
+    if (text.size() < 2 || text.front() != ' ' || text[1] < '1' || text[1] > '9') {
+        return 0;
+    }
+    std::uint64_t number = 0;
+    const auto digits = text.substr(1);
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || end != digits.data() + digits.size() || number > limit) {
+        return 0;
+    }
+    return number;
+}
+
+} // namespace
+
 void Entry::makeLabelUnique()
 {
     if (!m_parent) {
         return;
     }
+    // The label, then "label 2", "label 3" ... until one is free. Instead of testing each candidate
+    // against every sibling (quadratic in the siblings when many bear the label), one pass marks which
+    // candidates are taken. Of n siblings one bears the label itself, so at most n - 1 numbers are
+    // taken and a number above n + 1 is never needed.
     const auto &siblings = m_parent->m_children;
-    const auto clashes = [&](const std::string &candidate) {
-        return std::any_of(siblings.begin(), siblings.end(),
-                           [&](const Entry *sibling) { return sibling != this && sibling->m_label == candidate; });
-    };
-    auto candidate = m_label;
-    for (std::uint64_t number = 2; clashes(candidate); ++number) {
-        candidate = m_label + ' ' + std::to_string(number);
+    const std::uint64_t limit = siblings.size() + 1;
+    std::vector<bool> numberTaken(static_cast<std::size_t>(limit) + 1);
+    bool labelTaken = false;
+    for (const Entry *sibling : siblings) {
+        const std::string_view other = sibling->m_label;
+        if (sibling == this || !other.starts_with(m_label)) {
+            continue;
+        }
+        if (other.size() == m_label.size()) {
+            labelTaken = true;
+        } else if (const auto number = numberSuffix(other.substr(m_label.size()), limit)) {
+            numberTaken[static_cast<std::size_t>(number)] = true;
+        }
     }
-    m_label = std::move(candidate);
+    if (!labelTaken) {
+        return;
+    }
+    std::size_t number = 2;
+    while (numberTaken[number]) {
+        ++number;
+    }
+    m_label += ' ' + std::to_string(number);
 }
 
 bool Entry::isDescendantOf(const NodeEntry *node) const

@@ -56,11 +56,12 @@ public:
     void setExtendedData(const std::string &extendedData) { m_extendedData = extendedData; }
 
     // Moves the entry to row `index` of `parent`. Into another category a negative row or one past the
-    // end appends. Within the same parent a negative row (or the entry's own row) leaves the entry where
-    // it is, and any other row counts in the list without the entry: in [A, B, C], A to row 2 gives
-    // [B, C, A]. A null parent detaches it and hands ownership to the caller (detach() says so in its
-    // type); a non-null parent takes ownership (see NodeEntry::adopt). Moving a category into itself or
-    // below itself would make a cycle and does nothing.
+    // end appends. Within the same parent a negative row (or the entry's own row) leaves the entry
+    // where it is, and any other row counts in the list without the entry (past its end: appended):
+    // in [A, B, C], A to row 2 gives [B, C, A]. A null parent detaches the entry and hands ownership to
+    // the caller (detach() says so in its type); a non-null parent takes ownership (see
+    // NodeEntry::adopt). Moving a category into itself or below itself would make a cycle and does
+    // nothing.
     void setParent(NodeEntry *parent, int index = -1);
     // Takes the entry out of its parent and gives it to the caller to own. An entry without a parent
     // (the root, or one already detached) gives null: whoever holds it owns it already.

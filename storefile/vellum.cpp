@@ -164,7 +164,7 @@ void Vellum::save(VellumSaveFlags flags)
         }
         createIfMissing = true;
     }
-    Basalt::Platform::replaceFileAtomically(m_path, std::string_view(image.data(), image.size()), createIfMissing);
+    Basalt::Platform::replaceFile(m_path, std::string_view(image.data(), image.size()), createIfMissing);
     m_fileStream.open(m_path, readWrite);
 }
 

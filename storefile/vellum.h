@@ -62,9 +62,11 @@ public:
     void open(VellumOpenFlags flags = VellumOpenFlags::None);
     // Makes sure the file exists (created 0600) and opens it; its bytes stay until the first save.
     void create();
-    // Replaces the file atomically by the whole store written with flags; the old file survives every
-    // failure. A missing file is created only with VellumSaveFlags::CreateIfMissing. Afterwards the
-    // file is open for reading and writing.
+    // Replaces the file by the whole store written with flags, keeping its mode, owner and group:
+    // atomically where the directory allows, else in place (Basalt::Platform::replaceFile). The old
+    // file survives every failure that comes before an in-place write. A missing file is created only
+    // with VellumSaveFlags::CreateIfMissing. Only a regular file is a store. Afterwards the file is
+    // open for reading and writing.
     void save(VellumSaveFlags flags);
     // Writes the store to the file stream at its current position.
     void write(VellumSaveFlags flags);

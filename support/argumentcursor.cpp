@@ -11,12 +11,7 @@ namespace Basalt {
 
 namespace {
 
-enum DenotationKind : std::uint8_t
-{
-    PlainWord = 0,
-    AbbreviationGroup = 1,
-    LongName = 2,
-};
+using enum DenotationKind;
 
 const char *afterDashes(const char *word)
 {
@@ -26,7 +21,7 @@ const char *afterDashes(const char *word)
     return word[1] == '-' ? word + 2 : word + 1;
 }
 
-bool takesName(const Argument &argument, std::uint8_t kind, const char *denotation, std::size_t nameLength)
+bool takesName(const Argument &argument, DenotationKind kind, const char *denotation, std::size_t nameLength)
 {
     if (kind == AbbreviationGroup) {
         return argument.abbreviation != '\0' && argument.abbreviation == denotation[0];
@@ -107,186 +102,224 @@ bool ArgumentCursor::enclosingLevelTakes(const std::vector<Argument *> &parentPa
     return takes(parser->topLevelArguments);
 }
 
+struct ArgumentCursor::Level
+{
+    std::vector<Argument *> &arguments;
+    Argument *parent;
+    std::vector<Argument *> parentPath;
+    // The argument this level took last; the values of its last occurrence.
+    Argument *lastHere = nullptr;
+    std::vector<const char *> &valuesOf() { return lastHere->occurrences.back().values; }
+};
+
 bool ArgumentCursor::read(std::vector<Argument *> &levelArguments)
 {
-    Argument *const parent = lastArgument;
-    const std::vector<Argument *> parentPath =
-        parent && parent->isPresent() ? parent->occurrences.back().path : std::vector<Argument *>();
-    if (current == end) {
+    Level level{levelArguments, lastArgument, {}};
+    if (level.parent && level.parent->isPresent()) {
+        level.parentPath = level.parent->occurrences.back().path;
+    }
+    while (current != end) {
+        if (const auto result = readWord(level)) {
+            return *result;
+        }
+    }
+    return true;
+}
+
+std::optional<bool> ArgumentCursor::readWord(Level &level)
+{
+    Argument *const lastHere = level.lastHere;
+    if (lastHere && lastHere->requiredValueCount != Argument::anyValueCount && wantsValue(lastHere)) {
+        level.valuesOf().push_back(denotation ? denotation : *current);
+        advance();
+        return std::nullopt;
+    }
+    if (!classifyWord(level)) {
+        return std::nullopt;
+    }
+    bool letterMatched = false;
+    if (denotationKind != PlainWord) {
+        if (readNames(level, letterMatched)) {
+            return std::nullopt;
+        }
+        if (enclosingLevelTakes(level.parentPath, nameLengthOf(denotation))) {
+            return handBack();
+        }
+    }
+    return readOtherWord(level, letterMatched);
+}
+
+// Sets the denotation and its kind for the current word. An empty word is consumed here (as a value
+// when one is wanted), which gives false.
+bool ArgumentCursor::classifyWord(Level &level)
+{
+    if (denotation) {
+        denotationKind = AbbreviationGroup;
         return true;
     }
-    Argument *lastHere = nullptr;
-    const auto valuesOf = [&lastHere]() -> std::vector<const char *> & { return lastHere->occurrences.back().values; };
-
-    while (current != end) {
-        if (lastHere && lastHere->requiredValueCount != Argument::anyValueCount && wantsValue(lastHere)) {
-            valuesOf().push_back(denotation ? denotation : *current);
-            advance();
-            continue;
+    denotation = *current;
+    if (**current == '\0') {
+        if (wantsValue(level.lastHere)) {
+            level.valuesOf().push_back(*current);
         }
+        advance();
+        return false;
+    }
+    if (**current != '-') {
+        denotationKind = PlainWord;
+    } else {
+        denotationKind = (*current)[1] == '-' ? LongName : AbbreviationGroup;
+        denotation = afterDashes(*current);
+    }
+    return true;
+}
 
-        bool letterMatched = false;
-        if (denotation) {
-            denotationKind = AbbreviationGroup;
-        } else {
-            denotation = *current;
-            if (**current == '\0') {
-                if (wantsValue(lastHere)) {
-                    valuesOf().push_back(*current);
+// Matches the names, or the letters, of a dash word on this level, each match reading its children;
+// true when that took the word.
+bool ArgumentCursor::readNames(Level &level, bool &letterMatched)
+{
+    const DenotationKind kind = denotationKind;
+    const char *const equalsSign = std::strchr(denotation, '=');
+    for (;;) {
+        const std::size_t nameLength = nameLengthOf(denotation);
+        Argument *match = nullptr;
+        if (nameLength) {
+            for (Argument *argument : level.arguments) {
+                if (takesName(*argument, kind, denotation, nameLength)) {
+                    match = argument;
+                    break;
                 }
-                advance();
-                continue;
-            }
-            if (**current != '-') {
-                denotationKind = PlainWord;
-            } else {
-                denotationKind = (*current)[1] == '-' ? LongName : AbbreviationGroup;
-                denotation = afterDashes(*current);
             }
         }
+        if (!match) {
+            return false;
+        }
+        match->occurrences.emplace_back(index, level.parentPath, level.parent);
+        std::vector<const char *> &values = match->occurrences.back().values;
+        bool valueTaken = false;
+        if (kind == LongName && equalsSign) {
+            values.push_back(equalsSign + 1);
+            valueTaken = true;
+        } else if (kind == AbbreviationGroup) {
+            letterMatched = true;
+            if (++denotation == equalsSign) {
+                values.push_back(equalsSign + 1);
+                valueTaken = true;
+            }
+        }
+        ++index;
+        ++parser->argumentsRead;
+        lastArgument = match;
+        lastArgumentWord = current;
+        if (kind == LongName || valueTaken || *denotation == '\0') {
+            denotation = nullptr;
+            ++current;
+            read(match->children);
+            level.lastHere = match;
+            return true;
+        }
+        // Letters remain: the children of the letter just matched may take the next ones.
+        const char *const *const word = current;
+        read(match->children);
+        level.lastHere = match;
+        if (!denotation || current != word) {
+            denotation = nullptr;
+            return true;
+        }
+        denotationKind = kind;
+    }
+}
 
-        if (denotationKind != PlainWord) {
-            const std::uint8_t kind = denotationKind;
-            const char *const equalsSign = std::strchr(denotation, '=');
-            bool wordDone = false;
-            for (;;) {
-                const std::size_t nameLength = nameLengthOf(denotation);
-                Argument *match = nullptr;
-                if (nameLength) {
-                    for (Argument *argument : levelArguments) {
-                        if (takesName(*argument, kind, denotation, nameLength)) {
-                            match = argument;
-                            break;
-                        }
-                    }
-                }
-                if (!match) {
-                    break;
-                }
-                match->occurrences.emplace_back(index, parentPath, parent);
-                std::vector<const char *> &values = match->occurrences.back().values;
-                bool valueTaken = false;
-                if (kind == LongName && equalsSign) {
-                    values.push_back(equalsSign + 1);
-                    valueTaken = true;
-                } else if (kind == AbbreviationGroup) {
-                    letterMatched = true;
-                    if (++denotation == equalsSign) {
-                        values.push_back(equalsSign + 1);
-                        valueTaken = true;
-                    }
-                }
-                ++index;
-                ++parser->argumentsRead;
-                lastArgument = match;
-                lastArgumentWord = current;
-                if (kind == LongName || valueTaken || *denotation == '\0') {
-                    denotation = nullptr;
-                    ++current;
-                    read(match->children);
-                    lastHere = match;
-                    wordDone = true;
-                    break;
-                }
-                // Letters remain: the children of the letter just matched may take the next ones.
-                const char *const *const word = current;
-                read(match->children);
-                lastHere = match;
-                if (!denotation || current != word) {
-                    denotation = nullptr;
-                    wordDone = true;
-                    break;
-                }
-                denotationKind = kind;
-            }
-            if (wordDone) {
-                continue;
-            }
-            if (enclosingLevelTakes(parentPath, nameLengthOf(denotation))) {
+// A word that names nothing by dashes: a value, an operation, a positional argument or unknown.
+std::optional<bool> ArgumentCursor::readOtherWord(Level &level, bool letterMatched)
+{
+    if (wantsValue(level.lastHere)) {
+        level.valuesOf().push_back(letterMatched ? denotation : *current);
+        advance();
+        return std::nullopt;
+    }
+    Argument *taken = takeOperation(level);
+    if (!taken) {
+        if (completing && current + 1 == end) {
+            if (level.parent) {
                 return handBack();
             }
-        }
-
-        if (wantsValue(lastHere)) {
-            valuesOf().push_back(letterMatched ? denotation : *current);
             advance();
-            continue;
+            return std::nullopt;
         }
+        if (level.parent && level.arguments.empty()) {
+            return handBack();
+        }
+        taken = takePositional(level);
+    }
+    if (!taken) {
+        return readUnknownWord(level);
+    }
+    if (taken == level.lastHere) {
+        return true;
+    }
+    ++parser->argumentsRead;
+    lastArgument = taken;
+    denotation = nullptr;
+    read(taken->children);
+    level.lastHere = taken;
+    return std::nullopt;
+}
 
-        Argument *taken = nullptr;
-        for (Argument *argument : levelArguments) {
-            if (argument->hasFlag(ArgumentFlag::Operation) && argument->name &&
-                std::strcmp(argument->name, *current) == 0) {
-                taken = argument;
-                break;
-            }
-        }
-        if (taken) {
-            taken->occurrences.emplace_back(index, parentPath, parent);
+// An operation of this level written as the word; it consumes the word.
+Argument *ArgumentCursor::takeOperation(Level &level)
+{
+    for (Argument *argument : level.arguments) {
+        if (argument->hasFlag(ArgumentFlag::Operation) && argument->name &&
+            std::strcmp(argument->name, *current) == 0) {
+            argument->occurrences.emplace_back(index, level.parentPath, level.parent);
             ++index;
             lastArgumentWord = current;
             ++current;
             denotation = nullptr;
-        } else {
-            if (completing && current + 1 == end) {
-                if (parent) {
-                    return handBack();
-                }
-                advance();
-                continue;
-            }
-            bool exclusive = false;
-            if (parent) {
-                if (levelArguments.empty()) {
-                    return handBack();
-                }
-            } else {
-                exclusive = parser->hasExclusiveTopLevelArgument();
-            }
-            for (Argument *argument : levelArguments) {
-                if (argument->hasFlag(ArgumentFlag::Positional) && !argument->isPresent() &&
-                    !argument->potentialConflictingSibling() && !(exclusive && argument->isTopLevel)) {
-                    taken = argument;
-                    break;
-                }
-            }
-            if (taken) {
-                taken->occurrences.emplace_back(index, parentPath, parent);
-            }
-        }
-        if (taken) {
-            if (taken == lastHere) {
-                return true;
-            }
-            ++parser->argumentsRead;
-            lastArgument = taken;
-            denotation = nullptr;
-            read(taken->children);
-            lastHere = taken;
-            continue;
-        }
-
-        if (parent) {
-            return handBack();
-        }
-        if (completing) {
-            advance();
-            continue;
-        }
-        switch (parser->unknownArgumentHandling) {
-        case UnknownArgumentHandling::Ignore:
-            advance();
-            break;
-        case UnknownArgumentHandling::Warn:
-            std::cerr << ConsolePhrase::Warning << "The specified argument \"" << *current
-                      << "\" is unknown and will be ignored." << ConsolePhrase::EndFlush;
-            advance();
-            break;
-        case UnknownArgumentHandling::Fail:
-            return false;
+            return argument;
         }
     }
-    return true;
+    return nullptr;
+}
+
+// The first positional argument of this level that the word can make present; it leaves the word to
+// be read again below it.
+Argument *ArgumentCursor::takePositional(Level &level)
+{
+    const bool exclusive = !level.parent && parser->hasExclusiveTopLevelArgument();
+    for (Argument *argument : level.arguments) {
+        if (argument->hasFlag(ArgumentFlag::Positional) && !argument->isPresent() &&
+            !argument->potentialConflictingSibling() && !(exclusive && argument->isTopLevel)) {
+            argument->occurrences.emplace_back(index, level.parentPath, level.parent);
+            return argument;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<bool> ArgumentCursor::readUnknownWord(Level &level)
+{
+    if (level.parent) {
+        return handBack();
+    }
+    if (completing) {
+        advance();
+        return std::nullopt;
+    }
+    switch (parser->unknownArgumentHandling) {
+    case UnknownArgumentHandling::Ignore:
+        advance();
+        break;
+    case UnknownArgumentHandling::Warn:
+        std::cerr << ConsolePhrase::Warning << "The specified argument \"" << *current
+                  << "\" is unknown and will be ignored." << ConsolePhrase::EndFlush;
+        advance();
+        break;
+    case UnknownArgumentHandling::Fail:
+        return false;
+    }
+    return std::nullopt;
 }
 
 } // namespace Basalt

@@ -1,12 +1,22 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Basalt {
 
 class Argument;
 class ArgumentParser;
+
+// How the word being read names arguments.
+enum class DenotationKind : std::uint8_t
+{
+    PlainWord = 0,
+    AbbreviationGroup = 1, // one dash followed by letters
+    LongName = 2,          // two dashes followed by a name
+};
 
 // Walks the words of one command line through the argument tree, level by level.
 class ArgumentCursor
@@ -28,13 +38,25 @@ public:
     Argument *lastArgument = nullptr;
     const char *const *lastArgumentWord = nullptr;
     const char *denotation = nullptr;
-    std::uint8_t denotationKind = 0;
+    DenotationKind denotationKind = DenotationKind::PlainWord;
     bool completing;
 
 private:
+    // The level a call of read works on.
+    struct Level;
+
     void advance();
     bool handBack();
     bool enclosingLevelTakes(const std::vector<Argument *> &parentPath, std::size_t nameLength) const;
+
+    // The steps of read for one word; a value ends read with it, none goes on with the next word.
+    std::optional<bool> readWord(Level &level);
+    bool classifyWord(Level &level);
+    bool readNames(Level &level, bool &letterMatched);
+    std::optional<bool> readOtherWord(Level &level, bool letterMatched);
+    Argument *takeOperation(Level &level);
+    Argument *takePositional(Level &level);
+    std::optional<bool> readUnknownWord(Level &level);
 };
 
 } // namespace Basalt

@@ -27,14 +27,16 @@ std::string encodeBase64(const std::uint8_t *data, std::uint32_t size)
     encoded.reserve((static_cast<std::size_t>(size) + 2) / 3 * 4);
     std::uint32_t index = 0;
     for (; size - index >= 3; index += 3) {
-        const std::uint32_t group = data[index] << 16 | data[index + 1] << 8 | data[index + 2];
+        const std::uint32_t group =
+            std::uint32_t{data[index]} << 16 | std::uint32_t{data[index + 1]} << 8 | std::uint32_t{data[index + 2]};
         encoded.push_back(alphabet[group >> 18]);
         encoded.push_back(alphabet[(group >> 12) & 0x3F]);
         encoded.push_back(alphabet[(group >> 6) & 0x3F]);
         encoded.push_back(alphabet[group & 0x3F]);
     }
     if (const auto rest = size - index) {
-        const std::uint32_t group = data[index] << 16 | (rest == 2 ? data[index + 1] << 8 : 0);
+        const std::uint32_t group =
+            std::uint32_t{data[index]} << 16 | (rest == 2 ? std::uint32_t{data[index + 1]} << 8 : 0u);
         encoded.push_back(alphabet[group >> 18]);
         encoded.push_back(alphabet[(group >> 12) & 0x3F]);
         encoded.push_back(rest == 2 ? alphabet[(group >> 6) & 0x3F] : '=');
@@ -50,7 +52,8 @@ std::pair<std::unique_ptr<std::uint8_t[]>, std::uint32_t> decodeBase64(const cha
     }
     std::uint32_t decodedSize = size / 4 * 3;
     if (size) {
-        decodedSize -= (encoded[size - 1] == '=') + (encoded[size - 2] == '=');
+        decodedSize -=
+            static_cast<std::uint32_t>(encoded[size - 1] == '=') + static_cast<std::uint32_t>(encoded[size - 2] == '=');
     }
     auto decoded = std::make_unique<std::uint8_t[]>(decodedSize);
     std::uint32_t written = 0;

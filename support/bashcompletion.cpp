@@ -203,50 +203,62 @@ CompletionContext ArgumentParser::collectCompletionCandidates(std::uint64_t word
     return context;
 }
 
-void ArgumentParser::printBashCompletion(std::uint64_t wordCount, const char *const *firstWord,
-                                         std::uint64_t completionIndex, const ArgumentCursor &cursor) const
-{
-    CompletionContext context = collectCompletionCandidates(wordCount, firstWord, completionIndex, cursor);
-    context.relevantArguments.sort(compareForCompletion);
+namespace {
 
-    // The typed text of the word being completed, with bash's split of "name=value" undone.
-    bool hasOpening = false;
-    std::string opening;
+// The typed text of the word being completed, with bash's split of "name=value" undone and its dashes
+// taken off.
+struct Opening
+{
+    bool present = false;
+    std::string text;
+    DenotationKind kind = DenotationKind::PlainWord;
+    // The characters of text before a value: "name=" when bash split the word there.
     std::size_t valuePrefixLength = 0;
+    // The index of the word completed, moved back to the name when bash split "name=value".
+    std::uint64_t completionIndex = 0;
+};
+
+Opening typedOpening(std::uint64_t wordCount, const char *const *firstWord, std::uint64_t completionIndex,
+                     const CompletionContext &context)
+{
+    Opening opening;
+    opening.completionIndex = completionIndex;
     if (wordCount > 0 && context.nextArgumentOrValue) {
         if (completionIndex >= wordCount) {
             if (context.lastWord) {
-                opening = *context.lastWord;
-                hasOpening = true;
+                opening.text = *context.lastWord;
+                opening.present = true;
             }
         } else {
             const std::uint64_t namedAt = context.lastDetectedArgumentIndex;
-            hasOpening = true;
+            opening.present = true;
             if (completionIndex > namedAt && std::strcmp(firstWord[completionIndex], "=") == 0) {
-                --completionIndex;
-                opening = std::string(firstWord[completionIndex]) + '=';
-                valuePrefixLength = opening.size();
+                opening.completionIndex = --completionIndex;
+                opening.text = std::string(firstWord[completionIndex]) + '=';
+                opening.valuePrefixLength = opening.text.size();
             } else if (completionIndex > namedAt + 1 && std::strcmp(firstWord[completionIndex - 1], "=") == 0) {
-                completionIndex -= 2;
-                opening = std::string(firstWord[completionIndex]) + '=' + firstWord[completionIndex + 2];
-                valuePrefixLength = std::strlen(firstWord[completionIndex]) + 1;
+                opening.completionIndex = completionIndex -= 2;
+                opening.text = std::string(firstWord[completionIndex]) + '=' + firstWord[completionIndex + 2];
+                opening.valuePrefixLength = std::strlen(firstWord[completionIndex]) + 1;
             } else {
-                opening = firstWord[completionIndex];
+                opening.text = firstWord[completionIndex];
             }
         }
     }
-    std::uint8_t openingKind = 0;
-    if (startsWith(opening, "--")) {
-        openingKind = 2;
-        opening.erase(0, 2);
-    } else if (startsWith(opening, "-")) {
-        openingKind = 1;
-        opening.erase(0, 1);
+    if (startsWith(opening.text, "--")) {
+        opening.kind = DenotationKind::LongName;
+        opening.text.erase(0, 2);
+    } else if (startsWith(opening.text, "-")) {
+        opening.kind = DenotationKind::AbbreviationGroup;
+        opening.text.erase(0, 1);
     }
-    const bool hasOpeningWord =
-        wordCount > 0 && static_cast<std::uint64_t>(context.lastWordIndex) >= completionIndex && hasOpening;
+    return opening;
+}
 
-    std::cout << "COMPREPLY=(";
+// The pre-defined values of the arguments that take one here; true when a candidate wants no space
+// after it.
+bool writeValueCandidates(const CompletionContext &context, const Opening &opening, bool hasOpeningWord)
+{
     bool askForNoSpace = false;
     for (Argument *argument : context.valueArguments) {
         if (hasFlag(argument->completionMode, CompletionMode::CallbackBeforeCompletion) && argument->callback) {
@@ -265,12 +277,12 @@ void ArgumentParser::printBashCompletion(std::uint64_t wordCount, const char *co
                 writeCandidate(std::cout,
                                appendEqualsSign && !equalsSignSeen ? std::string(word) + '=' : std::string(word));
             });
-        } else if (openingKind == 0) {
+        } else if (opening.kind == DenotationKind::PlainWord) {
             forEachValueWord(argument->completionValues, [&](std::string_view word) {
-                if (!startsWith(word, opening)) {
+                if (!startsWith(word, opening.text)) {
                     return;
                 }
-                std::string candidate(word.substr(std::min(valuePrefixLength, word.size())));
+                std::string candidate(word.substr(std::min(opening.valuePrefixLength, word.size())));
                 if (appendEqualsSign && !holdsEqualsSignAfterFirstCharacter(word)) {
                     candidate += '=';
                     askForNoSpace = true;
@@ -280,19 +292,27 @@ void ArgumentParser::printBashCompletion(std::uint64_t wordCount, const char *co
             std::cout << ' ';
         }
     }
+    return askForNoSpace;
+}
 
+// The arguments that may follow, by their names.
+void writeArgumentCandidates(const CompletionContext &context, const Opening &opening, bool hasOpeningWord,
+                             const ArgumentCursor &cursor, const char *const *firstWord)
+{
     for (const Argument *argument : context.relevantArguments) {
         if (!argument->name) {
             continue;
         }
         const bool isOperation = argument->hasFlag(ArgumentFlag::Operation);
-        if (hasOpeningWord && openingKind == 0 && !(isOperation && startsWith(argument->name, opening))) {
+        if (hasOpeningWord && opening.kind == DenotationKind::PlainWord &&
+            !(isOperation && startsWith(argument->name, opening.text))) {
             continue;
         }
-        if (hasOpeningWord && openingKind == 2 && !startsWith(argument->name, opening)) {
+        if (hasOpeningWord && opening.kind == DenotationKind::LongName && !startsWith(argument->name, opening.text)) {
             continue;
         }
-        if (context.lastDetectedArgument && cursor.denotationKind == 1 && !context.nextArgumentOrValue) {
+        if (context.lastDetectedArgument && cursor.denotationKind == DenotationKind::AbbreviationGroup &&
+            !context.nextArgumentOrValue) {
             // The typed letters already name the argument: offer them as they are, so bash takes them.
             if (cursor.current == cursor.end && cursor.current != firstWord) {
                 writeCandidate(std::cout, *(cursor.current - 1));
@@ -301,59 +321,92 @@ void ArgumentParser::printBashCompletion(std::uint64_t wordCount, const char *co
         }
         writeCandidate(std::cout, isOperation ? std::string(argument->name) : std::string("--") + argument->name);
     }
+}
 
-    bool fileWritten = false;
-    if (context.completeFiles || context.completeDirectories) {
-        std::string directory;
-        std::string namePrefix;
-        bool filter = false;
-        if (hasOpeningWord) {
-            filter = true;
-            if (context.lastWordIndex == completionIndex) {
-                const std::string typed = unescapeTypedPath(opening);
-                directory = directoryOf(typed);
-                if (!directory.empty() && isQuote(directory.front())) {
-                    directory.erase(0, 1);
-                }
-                if (directory.size() >= 2 && isQuote(directory[directory.size() - 2])) {
-                    directory.erase(directory.size() - 2, 1);
-                }
-                if (directory.empty()) {
-                    directory = ".";
-                }
-                namePrefix = fileNameOf(typed);
-                if (!namePrefix.empty() && isQuote(namePrefix.front())) {
-                    const char quote = namePrefix.front();
-                    namePrefix.erase(0, 1);
-                    if (!namePrefix.empty() && namePrefix.back() == quote) {
-                        namePrefix.pop_back();
-                    }
-                }
-            }
-        } else {
-            directory = ".";
-        }
-        // An empty directory (the typed word was no path) lists nothing, as does one that can not be read.
-        std::error_code error;
-        std::filesystem::directory_iterator entries;
-        if (!directory.empty()) {
-            entries = std::filesystem::directory_iterator(directory, error);
-        }
-        for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-            const std::string name = entries->path().filename().string();
-            if (filter && !startsWith(name, namePrefix)) {
-                continue;
-            }
-            std::error_code typeError;
-            const bool isDirectory = entries->is_directory(typeError);
-            if ((isDirectory && !context.completeDirectories) || (!isDirectory && !context.completeFiles)) {
-                continue;
-            }
-            writeCandidate(std::cout, filter && directory != "." ? directory + name : name);
-            fileWritten = true;
+// Where the typed path points: the directory to list (empty: none) and the beginning of the names.
+struct TypedPath
+{
+    std::string directory;
+    std::string namePrefix;
+};
+
+TypedPath typedPath(const std::string &opening)
+{
+    TypedPath path;
+    const std::string typed = unescapeTypedPath(opening);
+    path.directory = directoryOf(typed);
+    if (!path.directory.empty() && isQuote(path.directory.front())) {
+        path.directory.erase(0, 1);
+    }
+    if (path.directory.size() >= 2 && isQuote(path.directory[path.directory.size() - 2])) {
+        path.directory.erase(path.directory.size() - 2, 1);
+    }
+    if (path.directory.empty()) {
+        path.directory = ".";
+    }
+    path.namePrefix = fileNameOf(typed);
+    if (!path.namePrefix.empty() && isQuote(path.namePrefix.front())) {
+        const char quote = path.namePrefix.front();
+        path.namePrefix.erase(0, 1);
+        if (!path.namePrefix.empty() && path.namePrefix.back() == quote) {
+            path.namePrefix.pop_back();
         }
     }
+    return path;
+}
 
+// The files and directories that fit; true when it wrote any.
+bool writeFileCandidates(const CompletionContext &context, const Opening &opening, bool hasOpeningWord)
+{
+    if (!context.completeFiles && !context.completeDirectories) {
+        return false;
+    }
+    TypedPath path;
+    const bool filter = hasOpeningWord;
+    if (!hasOpeningWord) {
+        path.directory = ".";
+    } else if (context.lastWordIndex == opening.completionIndex) {
+        path = typedPath(opening.text);
+    }
+    // An empty directory (the typed word was no path) lists nothing, as does one that can not be read.
+    bool fileWritten = false;
+    std::error_code error;
+    std::filesystem::directory_iterator entries;
+    if (!path.directory.empty()) {
+        entries = std::filesystem::directory_iterator(path.directory, error);
+    }
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::string name = entries->path().filename().string();
+        if (filter && !startsWith(name, path.namePrefix)) {
+            continue;
+        }
+        std::error_code typeError;
+        const bool isDirectory = entries->is_directory(typeError);
+        if ((isDirectory && !context.completeDirectories) || (!isDirectory && !context.completeFiles)) {
+            continue;
+        }
+        writeCandidate(std::cout, filter && path.directory != "." ? path.directory + name : name);
+        fileWritten = true;
+    }
+    return fileWritten;
+}
+
+} // namespace
+
+void ArgumentParser::printBashCompletion(std::uint64_t wordCount, const char *const *firstWord,
+                                         std::uint64_t completionIndex, const ArgumentCursor &cursor) const
+{
+    CompletionContext context = collectCompletionCandidates(wordCount, firstWord, completionIndex, cursor);
+    context.relevantArguments.sort(compareForCompletion);
+    const Opening opening = typedOpening(wordCount, firstWord, completionIndex, context);
+    const bool hasOpeningWord = wordCount > 0 &&
+                                static_cast<std::uint64_t>(context.lastWordIndex) >= opening.completionIndex &&
+                                opening.present;
+
+    std::cout << "COMPREPLY=(";
+    const bool askForNoSpace = writeValueCandidates(context, opening, hasOpeningWord);
+    writeArgumentCandidates(context, opening, hasOpeningWord, cursor, firstWord);
+    const bool fileWritten = writeFileCandidates(context, opening, hasOpeningWord);
     std::cout << ')';
     if (fileWritten) {
         std::cout << "; compopt -o filenames";

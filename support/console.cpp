@@ -31,13 +31,25 @@ void releaseConsole()
     std::fflush(stderr);
 }
 
+bool readInputLine(std::istream &input, std::string &line)
+{
+    if (!std::getline(input, line)) {
+        line.clear();
+        return false;
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return true;
+}
+
 bool askYesOrNo(const char *question, DefaultAnswer defaultAnswer)
 {
     std::cout << question << " [" << (defaultAnswer == DefaultAnswer::Yes ? 'Y' : 'y') << '/'
               << (defaultAnswer == DefaultAnswer::No ? 'N' : 'n') << "] ";
     std::cout.flush();
     for (std::string line;;) {
-        if (!std::getline(std::cin, line)) {
+        if (!readInputLine(std::cin, line)) {
             // Asking again could never be answered.
             return false;
         }

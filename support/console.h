@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Basalt {
@@ -35,8 +37,14 @@ void acquireConsole();
 // Flushes the standard streams; runs at exit once acquireConsole was called.
 void releaseConsole();
 
+// Reads one line from input up to '\n' (dropped) and drops one carriage return before it, as a
+// text-mode console does, so that a script with CRLF line ends reads as if typed. False, with line
+// empty, when nothing could be read.
+bool readInputLine(std::istream &input, std::string &line);
+
 // Asks question on standard output and reads whole lines from standard input until one is y, Y, n or
-// N (or empty, when there is a default). The end of the input answers no.
+// N (or empty, when there is a default), each without one trailing carriage return. The end of the
+// input answers no.
 bool askYesOrNo(const char *question, DefaultAnswer defaultAnswer = DefaultAnswer::None);
 
 // The size of the terminal on standard output; {0, 0} when it is no terminal.

@@ -15,9 +15,14 @@ namespace {
 constexpr std::size_t fileBufferSize = 512;
 constexpr const char *openFailedMessage = "_wopen failed";
 
+[[noreturn]] void throwOpenFailure(std::error_code error)
+{
+    throw std::ios_base::failure(openFailedMessage, error);
+}
+
 [[noreturn]] void throwOpenFailure(int error)
 {
-    throw std::ios_base::failure(openFailedMessage, std::error_code(error, std::system_category()));
+    throwOpenFailure(std::error_code(error, std::system_category()));
 }
 
 // The buffer serves only the combinations of fopen's mode table, and of those only the ones whose
@@ -102,10 +107,10 @@ void NativeFileStream::open(const std::string &path, std::ios_base::openmode mod
     if (!isSupportedMode(mode)) {
         throwOpenFailure(EINVAL);
     }
-    errno = 0;
-    const int descriptor = Platform::openFile(path, platformFlags(mode));
+    std::error_code error;
+    const int descriptor = Platform::openFile(path, platformFlags(mode), error);
     if (descriptor == -1) {
-        throwOpenFailure(errno);
+        throwOpenFailure(error);
     }
     install(wrapDescriptor(descriptor, mode, true), mode);
 }

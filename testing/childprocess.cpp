@@ -3,6 +3,7 @@
 #include <csignal>
 #include <exception>
 
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,7 +51,8 @@ ChildOutcome runInChild(const ChildBody &body, const std::function<bool()> &setU
 
 bool dropRootPrivileges()
 {
-    return ::geteuid() != 0 || (::setgid(nobodyId) == 0 && ::setuid(nobodyId) == 0);
+    // Root's supplementary groups go too, or nobody would still read and write what group root may.
+    return ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(nobodyId) == 0 && ::setuid(nobodyId) == 0);
 }
 
 ChildOutcome runAsNobody(const ChildBody &body)
@@ -61,7 +63,9 @@ ChildOutcome runAsNobody(const ChildBody &body)
 ChildOutcome runWithFileSizeLimit(std::uint64_t limit, const ChildBody &body)
 {
     return runInChild(body, [limit] {
-        ::signal(SIGXFSZ, SIG_IGN);
+        // The default action, even when the test process ignores the signal: the program itself must
+        // ignore it, or a write past the limit ends it.
+        ::signal(SIGXFSZ, SIG_DFL);
         const rlimit fileSize{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
         return ::setrlimit(RLIMIT_FSIZE, &fileSize) == 0;
     });

@@ -32,12 +32,12 @@ ChildOutcome runInChild(const ChildBody &body, const std::function<bool()> &setU
 // so that a test of refused access means something under CI.
 ChildOutcome runAsNobody(const ChildBody &body);
 
-// As runInChild, with files that may not grow beyond limit bytes and SIGXFSZ ignored, so that a
-// write past the limit fails with EFBIG the way a full disk fails.
+// As runInChild, with files that may not grow beyond limit bytes. SIGXFSZ keeps its default action
+// (it ends the process), so a body that gets EFBIG shows that the program ignores the signal itself.
 ChildOutcome runWithFileSizeLimit(std::uint64_t limit, const ChildBody &body);
 
-// Becomes nobody when running as root; true when that worked or was not needed. For a forked child
-// only: there is no way back.
+// Becomes nobody (user and group, no supplementary groups) when running as root; true when that worked or was not
+// needed. For a forked child only: there is no way back.
 bool dropRootPrivileges();
 
 // The user and group nobody.

@@ -7,7 +7,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace Testing {
@@ -21,14 +23,33 @@ void makePipe(int fds[2])
     }
 }
 
-} // namespace
+// A pseudo-terminal pair whose slave side passes output through unchanged (no CR before LF), so that
+// what the child writes arrives byte for byte; fds[0] is the master (read), fds[1] the slave.
+void makeTerminal(int fds[2])
+{
+    if (::openpty(&fds[0], &fds[1], nullptr, nullptr, nullptr) != 0) {
+        throw std::runtime_error("openpty failed");
+    }
+    termios state{};
+    ::tcgetattr(fds[1], &state);
+    state.c_oflag &= static_cast<tcflag_t>(~OPOST);
+    state.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON));
+    ::tcsetattr(fds[1], TCSANOW, &state);
+    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+}
 
-ProcessResult runProcess(const std::string &program, const std::vector<std::string> &args, std::string_view input,
-                         const std::vector<EnvironmentChange> &environment, const std::string &workingDirectory)
+ProcessResult run(const std::string &program, const std::vector<std::string> &args, std::string_view input,
+                  const std::vector<EnvironmentChange> &environment, const std::string &workingDirectory,
+                  bool outputOnTerminal)
 {
     int in[2], out[2], err[2];
     makePipe(in);
-    makePipe(out);
+    if (outputOnTerminal) {
+        makeTerminal(out);
+    } else {
+        makePipe(out);
+    }
     makePipe(err);
     const pid_t pid = ::fork();
     if (pid < 0) {
@@ -69,6 +90,10 @@ ProcessResult runProcess(const std::string &program, const std::vector<std::stri
     if (input.empty()) {
         ::close(inFd);
         inFd = -1;
+    } else {
+        // A blocking write of more than the pipe holds would wait for the child to read, while the child
+        // waits for us to read the output it has filled its pipe with.
+        ::fcntl(inFd, F_SETFL, ::fcntl(inFd, F_GETFL) | O_NONBLOCK);
     }
     bool outOpen = true, errOpen = true;
     char buffer[4096];
@@ -99,7 +124,8 @@ ProcessResult runProcess(const std::string &program, const std::vector<std::stri
             if (sent > 0) {
                 inputSent += static_cast<std::size_t>(sent);
             }
-            if (sent < 0 || inputSent == input.size()) {
+            const bool retry = sent < 0 && (errno == EAGAIN || errno == EINTR);
+            if ((sent < 0 && !retry) || inputSent == input.size()) {
                 ::close(inFd);
                 inFd = -1;
             }
@@ -117,6 +143,21 @@ ProcessResult runProcess(const std::string &program, const std::vector<std::stri
     }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
+}
+
+} // namespace
+
+ProcessResult runProcess(const std::string &program, const std::vector<std::string> &args, std::string_view input,
+                         const std::vector<EnvironmentChange> &environment, const std::string &workingDirectory)
+{
+    return run(program, args, input, environment, workingDirectory, false);
+}
+
+ProcessResult runProcessOnTerminal(const std::string &program, const std::vector<std::string> &args,
+                                   std::string_view input, const std::vector<EnvironmentChange> &environment,
+                                   const std::string &workingDirectory)
+{
+    return run(program, args, input, environment, workingDirectory, true);
 }
 
 } // namespace Testing

@@ -24,6 +24,12 @@ ProcessResult runProcess(const std::string &program, const std::vector<std::stri
                          const std::vector<EnvironmentChange> &environment = {},
                          const std::string &workingDirectory = {});
 
+// As runProcess, with standard output on a pseudo-terminal instead of a pipe (standard input and
+// error stay pipes); the terminal passes the bytes through unchanged, so out holds them exactly.
+ProcessResult runProcessOnTerminal(const std::string &program, const std::vector<std::string> &args,
+                                   std::string_view input = {}, const std::vector<EnvironmentChange> &environment = {},
+                                   const std::string &workingDirectory = {});
+
 #ifdef CASKET_EXECUTABLE
 // The built casketkeeper; tests run with ENABLE_ESCAPE_CODES=0 unless they change it.
 inline ProcessResult runCasketKeeper(const std::vector<std::string> &args, std::string_view input = {},

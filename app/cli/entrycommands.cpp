@@ -38,8 +38,8 @@ void InteractiveCli::makeEntry(Io::EntryType type, const std::string &label)
     }
     // The node takes the entry over and makes its label unique among the siblings.
     const auto *created = node->adopt(std::move(entry));
-    output() << (type == Io::EntryType::Node ? "node entry \"" : "account entry \"") << created->label() << "\" created"
-             << std::endl;
+    output() << (type == Io::EntryType::Node ? "node entry \"" : "account entry \"") << shown(created->label())
+             << "\" created" << std::endl;
     m_modified = true;
 }
 
@@ -61,7 +61,7 @@ void InteractiveCli::removeEntry(const std::string &path)
     if (entry == m_currentEntry || isAncestorOf(*entry, *m_currentEntry)) {
         m_currentEntry = parent;
     }
-    output() << "removed entry \"" << entry->label() << '"' << std::endl;
+    output() << "removed entry \"" << shown(entry->label()) << '"' << std::endl;
     parent->deleteChildren(entry->index(), entry->index() + 1);
     m_modified = true;
 }
@@ -83,7 +83,7 @@ void InteractiveCli::renameEntry(const std::string &path)
         return;
     }
     entry->setLabel(name);
-    output() << "entry renamed to \"" << entry->label() << '"' << std::endl;
+    output() << "entry renamed to \"" << shown(entry->label()) << '"' << std::endl;
     m_modified = true;
 }
 
@@ -121,7 +121,7 @@ void InteractiveCli::moveEntry(const std::string &path)
         return;
     }
     entry->setParent(node);
-    output() << "entry moved to \"" << node->label() << '"' << std::endl;
+    output() << "entry moved to \"" << shown(node->label()) << '"' << std::endl;
     m_modified = true;
 }
 

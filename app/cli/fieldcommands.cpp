@@ -50,12 +50,12 @@ void InteractiveCli::readField(const std::string &name)
     for (const auto &field : account->fields()) {
         if (field.name() == name) {
             // Password values too: reading a field is how the shell shows a secret.
-            output() << field.value() << std::endl;
+            output() << shown(field.value()) << std::endl;
             found = true;
         }
     }
     if (!found) {
-        output() << "field \"" << name << "\" does not exist" << std::endl;
+        output() << "field \"" << shown(name) << "\" does not exist" << std::endl;
     }
 }
 
@@ -128,7 +128,7 @@ void InteractiveCli::removeField(const std::string &name)
         matching += field.name() == name;
     }
     if (!matching) {
-        output() << "can not remove field; specified field \"" << name << "\" not found" << std::endl;
+        output() << "can not remove field; specified field \"" << shown(name) << "\" not found" << std::endl;
         return;
     }
     if (matching == 1) {

@@ -1,5 +1,7 @@
 #include "app/cli/interactivecli.h"
 
+#include "app/cli/terminaltext.h"
+
 #include "support/console.h"
 #include "support/platform/platform.h"
 
@@ -18,6 +20,7 @@ void clearConsole()
 InteractiveCli::InteractiveCli()
     : m_output(&std::cout)
     , m_input(&std::cin)
+    , m_outputIsTerminal(Basalt::Platform::stdoutIsTerminal())
 {
     Basalt::acquireConsole();
 }
@@ -30,7 +33,7 @@ void InteractiveCli::run(const std::string &file)
         openStoreFile(file, false);
     }
     for (std::string line; !m_quitRequested;) {
-        if (!std::getline(*m_input, line)) {
+        if (!Basalt::readInputLine(*m_input, line)) {
             // Nobody is left to type "q!": the end of the input ends the shell without saving.
             m_quitRequested = true;
             break;
@@ -123,12 +126,15 @@ void InteractiveCli::quit()
     m_quitRequested = true;
 }
 
+std::string InteractiveCli::shown(std::string_view text) const
+{
+    return m_outputIsTerminal ? terminalText(text) : std::string(text);
+}
+
 std::string InteractiveCli::readLine()
 {
     std::string line;
-    if (!std::getline(*m_input, line)) {
-        line.clear();
-    }
+    Basalt::readInputLine(*m_input, line);
     return line;
 }
 

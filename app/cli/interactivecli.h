@@ -68,7 +68,10 @@ private:
     // yet keeps the tree and path so that the save can be tried again.
     bool isFileOpen() const { return m_storeFile.hasRootEntry(); }
     std::ostream &output() { return *m_output; }
-    // One line of input without its terminator; the empty line once the input has ended.
+    // A label, field name or value as it may be printed: escaped on a terminal, exact elsewhere.
+    std::string shown(std::string_view text) const;
+    // One line of input without its terminator and one carriage return before it; the empty line once
+    // the input has ended.
     std::string readLine();
     // Writes prompt and reads a line with the terminal echo off; then the line break the user did not
     // see, when lineBreak is set.
@@ -82,6 +85,7 @@ private:
     Io::Entry *m_currentEntry = nullptr;
     bool m_modified = false;
     bool m_quitRequested = false;
+    bool m_outputIsTerminal = false;
 };
 
 } // namespace Cli

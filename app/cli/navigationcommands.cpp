@@ -24,7 +24,7 @@ Io::Entry *InteractiveCli::resolveEntryPath(const std::string &path)
         }
         if (part == "..") {
             if (!entry->parent()) {
-                output() << "can not resolve path; entry \"" << entry->label() << "\" is root" << std::endl;
+                output() << "can not resolve path; entry \"" << shown(entry->label()) << "\" is root" << std::endl;
                 return nullptr;
             }
             entry = entry->parent();
@@ -32,7 +32,7 @@ Io::Entry *InteractiveCli::resolveEntryPath(const std::string &path)
         }
         auto *node = Io::asNode(entry);
         if (!node) {
-            output() << "can not resolve path; entry \"" << entry->label() << "\" is not a node entry" << std::endl;
+            output() << "can not resolve path; entry \"" << shown(entry->label()) << "\" is not a node entry" << std::endl;
             return nullptr;
         }
         const auto &children = node->children();
@@ -44,8 +44,8 @@ Io::Entry *InteractiveCli::resolveEntryPath(const std::string &path)
             }
         }
         if (!child) {
-            output() << "can not resolve path; entry \"" << entry->label() << "\" has no child \"" << part << '"'
-                     << std::endl;
+            output() << "can not resolve path; entry \"" << shown(entry->label()) << "\" has no child \"" << shown(part)
+                     << '"' << std::endl;
             return nullptr;
         }
         entry = child;
@@ -62,7 +62,7 @@ void InteractiveCli::printWorkingPath()
     auto labels = m_currentEntry->labelPath();
     const auto rootLabel = std::move(labels.front());
     labels.pop_front();
-    output() << rootLabel << ": /" << Basalt::joinTexts(labels, "/") << std::endl;
+    output() << shown(rootLabel) << ": /" << shown(Basalt::joinTexts(labels, "/")) << std::endl;
 }
 
 void InteractiveCli::changeWorkingEntry(const std::string &path)
@@ -73,7 +73,7 @@ void InteractiveCli::changeWorkingEntry(const std::string &path)
     }
     if (auto *entry = resolveEntryPath(path)) {
         m_currentEntry = entry;
-        output() << "changed to \"" << entry->label() << '"' << std::endl;
+        output() << "changed to \"" << shown(entry->label()) << '"' << std::endl;
     }
 }
 
@@ -87,12 +87,12 @@ void InteractiveCli::listWorkingEntry()
     if (const auto *node = Io::asNode(m_currentEntry)) {
         out << "entries:";
         for (const auto *child : node->children()) {
-            out << '\n' << child->label();
+            out << '\n' << shown(child->label());
         }
     } else {
         out << "fields:";
         for (const auto &field : Io::asAccount(m_currentEntry)->fields()) {
-            out << '\n' << field.name();
+            out << '\n' << shown(field.name());
         }
     }
     out << std::endl;
@@ -105,8 +105,8 @@ void InteractiveCli::tree()
         return;
     }
     auto &out = output();
-    Io::walkPreOrder(std::as_const(*m_currentEntry), [&out](const Io::Entry &entry, std::size_t depth) {
-        out << std::string(depth * 2, ' ') << entry.label() << '\n';
+    Io::walkPreOrder(std::as_const(*m_currentEntry), [&](const Io::Entry &entry, std::size_t depth) {
+        out << std::string(depth * 2, ' ') << shown(entry.label()) << '\n';
     });
     out.flush();
 }

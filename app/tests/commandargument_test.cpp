@@ -1,4 +1,5 @@
 #include "app/cli/interactivecli.h"
+#include "testing/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,6 @@ TEST_P(SplitCommandArgument, SetsResultArgumentAndMissingFlag)
     EXPECT_EQ(argument, sample.result ? sample.argument : "untouched");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SplitCommandArgument, testing::ValuesIn(splitCases),
-                         [](const testing::TestParamInfo<SplitCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, SplitCommandArgument, testing::ValuesIn(splitCases), Testing::caseName);
 
 } // namespace

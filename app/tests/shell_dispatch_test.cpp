@@ -1,4 +1,5 @@
 #include "app/tests/shellsession.h"
+#include "testing/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +54,7 @@ TEST_P(ShellDispatch, PrintsExactly)
     EXPECT_EQ(result.exitCode, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, ShellDispatch, testing::ValuesIn(dispatchCases),
-                         [](const testing::TestParamInfo<DispatchCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Lines, ShellDispatch, testing::ValuesIn(dispatchCases), Testing::caseName);
 
 constexpr const char *helpTable = "quit,q         quits the application\n"
                                   "q!             forces the application to quit\n"

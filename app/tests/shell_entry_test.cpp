@@ -1,4 +1,5 @@
 #include "app/tests/shellsession.h"
+#include "testing/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,6 @@ TEST_P(ShellEntries, PrintsExactly)
               std::string(sample.output) + (sample.modifies ? "file modified; use q! or wq\n" : ""));
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleTree, ShellEntries, testing::ValuesIn(entryCases),
-                         [](const testing::TestParamInfo<EditCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(SampleTree, ShellEntries, testing::ValuesIn(entryCases), Testing::caseName);
 
 } // namespace

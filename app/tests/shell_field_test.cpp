@@ -1,4 +1,5 @@
 #include "app/tests/shellsession.h"
+#include "testing/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,6 @@ TEST_P(ShellFields, PrintsExactly)
               std::string(sample.output) + (sample.modifies ? "file modified; use q! or wq\n" : ""));
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleTree, ShellFields, testing::ValuesIn(fieldCases),
-                         [](const testing::TestParamInfo<FieldCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(SampleTree, ShellFields, testing::ValuesIn(fieldCases), Testing::caseName);
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/tests/shellsession.h"
+#include "testing/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -57,6 +59,26 @@ TEST_F(ShellFile, CreateFailureLeavesNoFileOpen)
               "no file open\n");
 }
 
+TEST_F(ShellFile, PathsThatNameNoRegularFileAreRefused)
+{
+    // A FIFO of the test's own stands for a device: opening it must neither block nor replace it.
+    ASSERT_EQ(::mkfifo(file("fifo").c_str(), 0600), 0);
+    const std::string nul(1, '\0');
+    EXPECT_EQ(shell({}, "cr fifo\nor fifo\nn\ncr a" + nul + "b\npwd\n").out,
+              "IO error occured when creating file \"fifo\"\n"
+              "_wopen failed: Not a regular file\n"
+              "IO error occured when opening file \"fifo\"\n"
+              "_wopen failed: Not a regular file\n"
+              "Retry opening? [Y/n] "
+              "IO error occured when creating file \"a" +
+                  nul +
+                  "b\"\n"
+                  "_wopen failed: Invalid argument\n"
+                  "no file open\n");
+    EXPECT_TRUE(std::filesystem::is_fifo(file("fifo")));
+    EXPECT_FALSE(std::filesystem::exists(file("a")));
+}
+
 TEST_F(ShellFile, CreatingLeavesAnExistingFileAloneUntilTheFirstSave)
 {
     writeFile(file("store.cskpr"), "old bytes");
@@ -95,8 +117,7 @@ TEST_P(ShellRetry, AnswersTheQuestion)
     EXPECT_EQ(result.exitCode, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, ShellRetry, testing::ValuesIn(retryCases),
-                         [](const testing::TestParamInfo<RetryCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Answers, ShellRetry, testing::ValuesIn(retryCases), Testing::caseName);
 
 struct OpenFailureCase
 {
@@ -148,8 +169,7 @@ TEST_P(ShellOpenFailure, ReportsAndAsksToRetry)
     EXPECT_EQ(result.out, std::string(GetParam().output) + "Retry opening? [Y/n] no file open\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, ShellOpenFailure, testing::ValuesIn(openFailureCases),
-                         [](const testing::TestParamInfo<OpenFailureCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Stores, ShellOpenFailure, testing::ValuesIn(openFailureCases), Testing::caseName);
 
 TEST_F(ShellFile, RetryWithTheRightPassphraseOpens)
 {
@@ -220,14 +240,15 @@ TEST_F(ShellFile, SavingClearsTheModifiedMark)
 }
 
 // Lets files written by children grow to at most limit bytes while it lives; a longer write fails
-// with EFBIG the way a full disk fails.
+// with EFBIG the way a full disk fails. The children get SIGXFSZ with its default action, which ends
+// the process: the shell must ignore it itself.
 class FileSizeLimit
 {
 public:
     explicit FileSizeLimit(rlim_t limit)
     {
         ::getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_DFL);
         const rlimit limited{limit, m_previous.rlim_max};
         ::setrlimit(RLIMIT_FSIZE, &limited);
     }

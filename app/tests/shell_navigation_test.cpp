@@ -1,4 +1,5 @@
 #include "app/tests/shellsession.h"
+#include "testing/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +50,7 @@ TEST_P(ShellNavigation, PrintsExactly)
     EXPECT_EQ(ShellTesting::sampleSession(GetParam().input), GetParam().output);
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleTree, ShellNavigation, testing::ValuesIn(navigationCases),
-                         [](const testing::TestParamInfo<NavigationCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(SampleTree, ShellNavigation, testing::ValuesIn(navigationCases), Testing::caseName);
 
 struct RefusalCase
 {
@@ -87,7 +87,6 @@ TEST_P(ShellWithoutFile, RefusesAndReadsNothingMore)
     EXPECT_EQ(result.out, std::string(GetParam().output) + "\ncommand is unknown\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, ShellWithoutFile, testing::ValuesIn(noFileCases),
-                         [](const testing::TestParamInfo<RefusalCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Commands, ShellWithoutFile, testing::ValuesIn(noFileCases), Testing::caseName);
 
 } // namespace

@@ -77,7 +77,12 @@ void answerFileDialog(ModalAnswerer &answerer, const QString &path, QString *cap
         if (caption) {
             *caption = dialog->windowTitle();
         }
+        // The whole path typed into the name field, as a user may: selectFile() alone leaves the
+        // field to the directory listing, which is filled in asynchronously.
         dialog->selectFile(path);
+        if (auto *const name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+            name->setText(path);
+        }
         QMetaObject::invokeMethod(dialog, "accept");
     });
 }

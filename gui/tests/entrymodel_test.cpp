@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QUndoStack>
 
+#include "testing/casename.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -246,18 +248,20 @@ TEST_P(EntryModelBadRecordTest, LeavesTheTreeAndReportsOnStandardError)
     EXPECT_EQ(removed.size(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, EntryModelBadRecordTest,
-    ::testing::Values(
-        BadRecord{"UnknownCategoryVersion", QByteArray("\x05\x80", 2), "EntryModel::setData: parsing exception: "},
-        BadRecord{"UnknownAccountVersion", QByteArray("\x85\x80", 2), "EntryModel::setData: parsing exception: "},
-        BadRecord{"CutShort",
-                  QByteArray("\x00\x85"
-                             "ab",
-                             4),
-                  "EntryModel::setData: "},
-        BadRecord{"MalformedLength", QByteArray("\x00\x00\x00\x00\x00\x00\x00\x00\x00", 9), "EntryModel::setData: "}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Records, EntryModelBadRecordTest,
+                         ::testing::Values(BadRecord{"UnknownCategoryVersion", QByteArray("\x05\x80", 2),
+                                                     "EntryModel::setData: parsing exception: "},
+                                           BadRecord{"UnknownAccountVersion", QByteArray("\x85\x80", 2),
+                                                     "EntryModel::setData: parsing exception: "},
+                                           BadRecord{"CutShort",
+                                                     QByteArray("\x00\x85"
+                                                                "ab",
+                                                                4),
+                                                     "EntryModel::setData: IO exception: "},
+                                           BadRecord{"MalformedLength",
+                                                     QByteArray("\x00\x00\x00\x00\x00\x00\x00\x00\x00", 9),
+                                                     "EntryModel::setData: exception: Length denotation"}),
+                         Testing::caseName);
 
 TEST_F(EntryModelTest, InsertsUnnamedEntriesOfTheInsertType)
 {
@@ -334,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EntryModelRowsRefusalTest,
                                            RowsRefusal{"NoRows", {"accounts", "Mail"}, 0, 0},
                                            RowsRefusal{"NegativeRow", {"accounts", "Mail"}, -1, 1},
                                            RowsRefusal{"RowPastTheEnd", {"accounts", "Mail"}, 3, 1}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         Testing::caseName);
 
 TEST_F(EntryModelTest, InsertRefusals)
 {
@@ -398,6 +402,25 @@ TEST_P(EntryModelMoveTest, WithinOneCategory)
     }
 }
 
+TEST_P(EntryModelMoveTest, WithinOneCategoryThroughTheUndoStack)
+{
+    const auto category = letters();
+    QUndoStack stack;
+    EntryModel stacked(&stack, nullptr);
+    stacked.setRootEntry(root.get());
+    GuiTesting::ModelTester tester(&stacked);
+    const auto &move = GetParam();
+    const auto parent = stacked.index(model.entry(category));
+    const auto moved = stacked.moveRows(parent, move.sourceRow, move.count, parent, move.destinationChild);
+    const auto &letters = *static_cast<Io::NodeEntry *>(stacked.entry(parent));
+    // A move of no rows is a command that does nothing and reports success.
+    EXPECT_EQ(moved, !move.expected.empty() || move.count == 0);
+    EXPECT_EQ(childLabels(letters), (move.expected.empty() ? Labels{"A", "B", "C", "D", "E"} : move.expected));
+    EXPECT_EQ(stack.count(), 1);
+    stack.undo();
+    EXPECT_EQ(childLabels(letters), (Labels{"A", "B", "C", "D", "E"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Moves, EntryModelMoveTest,
                          ::testing::Values(Move{"FirstBeforeFourth", 0, 1, 3, {"B", "C", "A", "D", "E"}},
                                            Move{"ThirdToTheFront", 2, 1, 0, {"C", "A", "B", "D", "E"}},
@@ -408,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(Moves, EntryModelMoveTest,
                                            Move{"NoRows", 1, 0, 3, {}}, Move{"NegativeRow", -1, 1, 3, {}},
                                            Move{"PastTheEnd", 4, 2, 0, {}}, Move{"DestinationPastTheEnd", 0, 1, 6, {}},
                                            Move{"NegativeDestination", 1, 1, -1, {}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         Testing::caseName);
 
 TEST_F(EntryModelTest, MovesBetweenCategoriesMakeLabelsUnique)
 {
@@ -437,6 +460,29 @@ TEST_F(EntryModelTest, RefusesToMoveACategoryIntoItselfOrBelowItself)
     EXPECT_FALSE(model.moveRows(mail, 0, 1, QModelIndex(), 0));
     EXPECT_FALSE(model.moveRows(mail, 0, 1, indexOf({"accounts", "Mail", "Work"}), 0));
     EXPECT_FALSE(model.moveRows(indexOf({"accounts", "Mail", "Work"}), 0, 1, mail, 0));
+    EXPECT_EQ(serializedBytes(*root), before);
+}
+
+TEST_F(EntryModelTest, RefusalsThroughTheUndoStackAreFailedCommandsThatUndoNothing)
+{
+    QUndoStack stack;
+    EntryModel stacked(&stack, nullptr);
+    stacked.setRootEntry(root.get());
+    const auto before = serializedBytes(*root);
+    const auto rootIndex = stacked.index(root.get());
+    const auto work = stacked.index(entry({"accounts", "Mail", "Work"}));
+    EXPECT_FALSE(stacked.insertRows(0, 1, QModelIndex()));
+    EXPECT_FALSE(stacked.insertRows(0, 1, work));
+    EXPECT_FALSE(stacked.insertRows(0, 0, rootIndex));
+    EXPECT_FALSE(stacked.moveRows(rootIndex, 0, 1, stacked.index(entry({"accounts", "Mail", "Old"})), 0));
+    EXPECT_FALSE(stacked.setData(work, true, QtGui::DefaultExpandedRole));
+    EXPECT_FALSE(stacked.setData(rootIndex, stacked.data(work, QtGui::SerializedRole), QtGui::SerializedRole));
+    EXPECT_FALSE(stacked.setData(work, QStringLiteral("x"), Qt::ToolTipRole));
+    EXPECT_EQ(stack.count(), 7);
+    EXPECT_EQ(serializedBytes(*root), before);
+    while (stack.canUndo()) {
+        stack.undo();
+    }
     EXPECT_EQ(serializedBytes(*root), before);
 }
 
@@ -569,6 +615,14 @@ TEST_F(EntryModelTest, PropertiesAndInvokablesThroughTheMetaObject)
     EXPECT_NE(model.qt_metacast("StackSupport"), nullptr);
     EXPECT_EQ(model.qt_metacast("StackSupport"), static_cast<QtGui::StackSupport *>(&model));
     EXPECT_STREQ(model.metaObject()->className(), "QtGui::EntryModel");
+    const auto *const meta = model.metaObject();
+    EXPECT_STREQ(meta->property(meta->indexOfProperty("rootEntry")).typeName(), "Io::NodeEntry*");
+    EXPECT_STREQ(meta->property(meta->indexOfProperty("insertType")).typeName(), "Io::EntryType");
+    EXPECT_GE(meta->indexOfSlot("reset()"), 0);
+    EXPECT_GE(meta->indexOfMethod("entry(QModelIndex)"), 0);
+    EXPECT_GE(meta->indexOfMethod("isNode(QModelIndex)"), 0);
+    EXPECT_GE(meta->indexOfMethod("moveRows(QModelIndex,int,int,QModelIndex,int)"), 0);
+    EXPECT_GE(meta->indexOfMethod("insertRows(int,int)"), 0);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 
+#include "testing/casename.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EchoCase{"PasswordNameNever", PasswordVisibility::Never, 1, 0, QLineEdit::Normal},
                       EchoCase{"NormalValueNever", PasswordVisibility::Never, 0, 1, QLineEdit::Normal},
                       EchoCase{"LastRowValueNever", PasswordVisibility::Never, 2, 1, QLineEdit::Normal}),
-    [](const auto &info) { return std::string(info.param.name); });
+    Testing::caseName);
 
 TEST_F(FieldDelegateTest, CommittingAHiddenValueUnchangedWritesTheSameClearValue)
 {

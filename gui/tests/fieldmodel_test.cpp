@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QUndoStack>
 
+#include "testing/casename.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -150,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Roles, FieldModelDataTest,
                                            RoleCase{"LastRowActualValue", 2, 0, QtGui::ActualValueRole, QString()},
                                            RoleCase{"LastRowIsLastRow", 2, 1, QtGui::IsLastRowRole, true},
                                            RoleCase{"LastRowOtherRole", 2, 0, Qt::ToolTipRole, QVariant()}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         Testing::caseName);
 
 TEST_F(FieldModelTest, OutsideTheTableThereIsNoData)
 {
@@ -189,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Visibilities, FieldModelMaskTest,
                          ::testing::Values(MaskCase{"Always", PasswordVisibility::Always, false},
                                            MaskCase{"OnlyWhenEditing", PasswordVisibility::OnlyWhenEditing, true},
                                            MaskCase{"Never", PasswordVisibility::Never, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         Testing::caseName);
 
 TEST_F(FieldModelTest, EveryVisibilityChangeAnnouncesTheValueColumn)
 {
@@ -254,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
         SetCase{"IsPassword", 1, QtGui::IsPasswordRole, true, typeRoles, "user", "jo", Io::FieldType::Password},
         SetCase{"SameNameAgain", 0, Qt::EditRole, QStringLiteral("user"), nameRoles, "user", "jo",
                 Io::FieldType::Normal}),
-    [](const auto &info) { return std::string(info.param.name); });
+    Testing::caseName);
 
 TEST_F(FieldModelTest, RefusedEditsChangeNothing)
 {
@@ -383,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"IntoItself", 1, 2, 2, {}, 0}, MoveCase{"BlockPastTheEnd", 0, 2, 3, {}, 0},
         MoveCase{"LastRowItself", 4, 1, 0, {}, 0}, MoveCase{"NoRows", 0, 0, 2, {}, 0},
         MoveCase{"NegativeSource", -1, 1, 2, {}, 0}, MoveCase{"NegativeDestination", 1, 1, -1, {}, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    Testing::caseName);
 
 TEST_F(FieldModelTest, MovesAreNeverUndoCommands)
 {
@@ -474,6 +476,11 @@ TEST_F(FieldModelTest, ANewAccountResetsTheTableAndTheSameOneDoesNot)
 TEST_F(FieldModelTest, MetaObjectInterface)
 {
     EXPECT_STREQ(model.metaObject()->className(), "QtGui::FieldModel");
+    const auto *const meta = model.metaObject();
+    EXPECT_STREQ(meta->property(meta->indexOfProperty("accountEntry")).typeName(), "Io::AccountEntry*");
+    EXPECT_STREQ(meta->property(meta->indexOfProperty("passwordVisibility")).typeName(), "QtGui::PasswordVisibility");
+    EXPECT_GE(meta->indexOfSlot("reset()"), 0);
+    EXPECT_GE(meta->indexOfMethod("removeRows(int,int)"), 0);
     EXPECT_EQ(model.qt_metacast("StackSupport"), static_cast<QtGui::StackSupport *>(&model));
     EXPECT_STREQ(QMetaType::fromType<PasswordVisibility>().name(), "QtGui::PasswordVisibility");
     EXPECT_EQ(sizeof(PasswordVisibility), 4u);

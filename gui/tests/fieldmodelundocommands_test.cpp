@@ -260,7 +260,8 @@ protected:
 
     void randomEdit()
     {
-        static const QStringList texts{QString(), QStringLiteral("a"), QStringLiteral("b"), QString::fromUtf8("\xC3\xA4")};
+        static const QStringList texts{QString(), QStringLiteral("a"), QStringLiteral("b"),
+                                       QString::fromUtf8("\xC3\xA4")};
         const auto text = [&] { return texts[number(0, static_cast<int>(texts.size()) - 1)]; };
         const auto rows = model.rowCount();
         const auto row = number(0, rows);

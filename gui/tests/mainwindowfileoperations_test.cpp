@@ -363,6 +363,26 @@ TEST_F(FileOperations, SaveWithBackupCopiesTheOldFileFirst)
     EXPECT_EQ(loaded(path, "pw").rootEntry()->children().size(), 2u);
 }
 
+TEST_F(FileOperations, FailingBackupLeavesTheStoreUntouched)
+{
+    const QString path = file(QStringLiteral("store.cskpr"));
+    Testing::writeSampleStore(path.toStdString(), "");
+    const std::string before = Testing::readFile(path.toStdString());
+    ASSERT_TRUE(window->openFile(path));
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral(".backup"))); // in the backup's way
+    action("actionAlwaysCreateBackup")->setChecked(true);
+    markChanged();
+    answerer.answer(QStringLiteral("OK"));
+    EXPECT_FALSE(window->saveFile());
+    EXPECT_TRUE(answerer.allAnswered());
+    EXPECT_TRUE(
+        answerer.seenTexts().value(0).startsWith(QStringLiteral("An IO error occured when making the backup file: ")))
+        << answerer.seenTexts().value(0).toStdString();
+    EXPECT_EQ(statusMessage(), answerer.seenTexts().value(0));
+    EXPECT_EQ(Testing::readFile(path.toStdString()), before);
+    EXPECT_EQ(window->windowTitle(), titleOf(QStringLiteral("store.cskpr"), true)) << "still changed";
+}
+
 TEST_F(FileOperations, SaveWithoutBackupMakesNone)
 {
     const QString path = file(QStringLiteral("store.cskpr"));

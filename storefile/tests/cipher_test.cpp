@@ -47,7 +47,7 @@ std::string decrypted(const Io::AesKey &key, const Io::InitialisationVector &vec
 
 TEST_F(CipherTest, DecryptingInPlaceGivesThePlainTextForEverySizeAroundTheBlocks)
 {
-    for (const std::size_t size : {0, 1, 15, 16, 17, 31, 32, 33, 4095, 4096, 100000}) {
+    for (const std::size_t size : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 4095u, 4096u, 100000u}) {
         std::string plain(size, '\0');
         for (std::size_t i = 0; i != size; ++i) {
             plain[i] = static_cast<char>(i * 7 + 3);

@@ -1,12 +1,14 @@
 // Saving must never cost the user the store: a save killed at any moment leaves the old or the new
-// store, a full disk or a read-only directory leaves the old one and says why, and whatever a killed
-// save leaves behind does not get in the way of the next open or save.
+// store, a full disk leaves the old one and says why, whatever a killed save leaves behind does not
+// get in the way of the next open or save, and where no temporary file can replace the store (a
+// read-only directory, a bind-mounted file) the store is written in place.
 
 #include "storefile/accountentry.h"
 #include "storefile/field.h"
 #include "storefile/nodeentry.h"
 #include "storefile/vellum.h"
 #include "support/platform/platform.h"
+#include "testing/casename.h"
 #include "testing/childprocess.h"
 #include "testing/temporarydirectory.h"
 
@@ -28,6 +30,9 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -106,6 +111,18 @@ std::set<std::string> temporaryFiles(const std::string &path)
         }
     }
     return names;
+}
+
+// Whether files in directory can be made without a name (O_TMPFILE: ext4, xfs, btrfs, tmpfs), so
+// that a killed save leaves nothing behind.
+bool supportsUnnamedFiles(const fs::path &directory)
+{
+    const int file = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (file < 0) {
+        return false;
+    }
+    ::close(file);
+    return true;
 }
 
 std::vector<std::string> directoryEntries(const fs::path &directory)
@@ -266,6 +283,7 @@ TEST(CrashSafeSave, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewStore)
     Testing::TemporaryDirectory directory;
     const auto path = directory.file("store.cskpr");
     OldAndNewStore stores(path);
+    const bool unnamed = supportsUnnamedFiles(directory.path());
 
     const auto timeline = timeSaves(stores, path);
     // Half of the kills anywhere from before the first byte to after the rename, half while the
@@ -312,19 +330,26 @@ TEST(CrashSafeSave, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewStore)
 
         if (isNew) {
             stores.oldStore.save(frontEndFlags);
-            EXPECT_EQ(temporaryFiles(path), leftovers) << "kill " << kill << ": the reset left a temporary file";
+            // A save made with an unnamed file takes the place of what a killed one left.
+            EXPECT_EQ(temporaryFiles(path), unnamed ? std::set<std::string>{} : leftovers)
+                << "kill " << kill << ": the reset left a temporary file";
+            leftovers = temporaryFiles(path);
         }
+    }
+    if (unnamed) {
+        // Not one file per crash: at most the one a save killed between naming and renaming left.
+        EXPECT_LE(leftovers.size(), 1u);
     }
 
     // One more save and open among all the leftovers.
     stores.newStore.save(frontEndFlags);
     EXPECT_EQ(loadedContents(path), stores.newContents);
-    EXPECT_EQ(temporaryFiles(path), leftovers);
+    EXPECT_EQ(temporaryFiles(path), unnamed ? std::set<std::string>{} : leftovers);
 
     std::cout << "[          ] " << killCount << " kills over a save of " << timeline.done.count()
               << " us (writing from " << timeline.writingStarts.count() << " us): " << oldSeen
               << " left the old store, " << newSeen << " the new one (" << finished << " saves had finished), "
-              << leftovers.size() << " left a temporary file\n";
+              << leftovers.size() << " temporary files left" << (unnamed ? " (unnamed temporary files)" : "") << "\n";
 }
 
 // A save that must fail, for a child process: its exit code is 0 for a stream failure carrying
@@ -384,9 +409,26 @@ TEST_P(CrashSafeSaveFullDisk, KeepsTheOldStoreAndSaysTheFileIsTooLarge)
 INSTANTIATE_TEST_SUITE_P(Limits, CrashSafeSaveFullDisk,
                          testing::Values(FullDiskCase{"NoRoomAtAll", 0.0}, FullDiskCase{"RoomForAFewBytes", 0.0001},
                                          FullDiskCase{"FullHalfWay", 0.5}, FullDiskCase{"OneBlockShort", 0.999}),
-                         [](const testing::TestParamInfo<FullDiskCase> &info) { return std::string(info.param.name); });
+                         Testing::caseName);
 
-TEST(CrashSafeSave, AReadOnlyDirectoryKeepsTheOldStoreAndSaysPermissionDenied)
+// A directory the saver may not write to, holding a store the saver may write: the temporary file
+// can not be made there, so the save writes in place.
+struct ReadOnlyDirectoryCase
+{
+    const char *name;
+    fs::perms storeMode;
+    bool saves;
+};
+
+void PrintTo(const ReadOnlyDirectoryCase &testCase, std::ostream *out)
+{
+    *out << testCase.name;
+}
+
+class CrashSafeSaveReadOnlyDirectory : public testing::TestWithParam<ReadOnlyDirectoryCase>
+{};
+
+TEST_P(CrashSafeSaveReadOnlyDirectory, WritesAWritableStoreInPlaceAndKeepsAReadOnlyOne)
 {
     Testing::TemporaryDirectory directory;
     const fs::path storeDirectory = directory.path() / "stores";
@@ -394,23 +436,73 @@ TEST(CrashSafeSave, AReadOnlyDirectoryKeepsTheOldStoreAndSaysPermissionDenied)
     const auto path = (storeDirectory / "store.cskpr").string();
     OldAndNewStore stores(path);
     const auto before = Testing::readFile(path);
+    fs::permissions(path, GetParam().storeMode);
     fs::permissions(directory.path(), fs::perms::owner_all | fs::perms::others_exec);
     fs::permissions(storeDirectory,
                     fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
-    // The store itself stays writable for whoever saves: only the directory refuses.
+    // Only the directory refuses; whether the store may be written is its mode's say.
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(path.c_str(), Testing::nobodyId, Testing::nobodyId), 0);
     }
 
     // Root writes into any directory; the save runs as nobody then.
-    const auto failed = Testing::runAsNobody(failingSave(stores.newStore, EACCES));
+    const auto saved = Testing::runAsNobody(failingSave(stores.newStore, EACCES));
     fs::permissions(storeDirectory, fs::perms::owner_all);
 
-    ASSERT_EQ(failed.exitCode, 0) << failed.message;
-    EXPECT_NE(failed.message.find(std::strerror(EACCES)), std::string::npos) << failed.message;
-    EXPECT_EQ(Testing::readFile(path), before);
     EXPECT_EQ(directoryEntries(storeDirectory), std::vector<std::string>{"store.cskpr"});
-    EXPECT_EQ(loadedContents(path), stores.oldContents);
+    EXPECT_EQ(fs::status(path).permissions(), GetParam().storeMode);
+    if (GetParam().saves) {
+        ASSERT_EQ(saved.exitCode, 1) << "0: refused, other: failed: " << saved.message;
+        EXPECT_EQ(loadedContents(path), stores.newContents);
+    } else {
+        ASSERT_EQ(saved.exitCode, 0) << saved.message;
+        EXPECT_EQ(saved.message, "_wopen failed: " + std::string(std::strerror(EACCES)));
+        EXPECT_EQ(Testing::readFile(path), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoreModes, CrashSafeSaveReadOnlyDirectory,
+    testing::Values(ReadOnlyDirectoryCase{"WritableStore", fs::perms::owner_read | fs::perms::owner_write, true},
+                    ReadOnlyDirectoryCase{"ReadOnlyStore", fs::perms::owner_read, false}),
+    [](const testing::TestParamInfo<ReadOnlyDirectoryCase> &info) { return std::string(info.param.name); });
+
+// A store bind-mounted onto another name (as containers get single files) can not be renamed over:
+// the save writes it in place, cut to the new, shorter length.
+TEST(CrashSafeSave, ABindMountedStoreIsWrittenInPlace)
+{
+    Testing::TemporaryDirectory directory;
+    const auto source = directory.file("source.cskpr");
+    const fs::path mountDirectory = directory.path() / "mounted";
+    fs::create_directory(mountDirectory);
+    const auto path = (mountDirectory / "store.cskpr").string();
+    Testing::writeFile(path, "");
+    {
+        Io::Vellum old(source, password);
+        old.createRootEntry();
+        fillStore(*old.rootEntry(), 200, "old");
+        old.save(frontEndFlags | VellumSaveFlags::CreateIfMissing);
+    }
+    const auto oldSize = fs::file_size(source);
+    Io::Vellum smaller(path, password);
+    smaller.createRootEntry();
+    fillStore(*smaller.rootEntry(), 20, "new");
+
+    const auto saved = Testing::runInChild(failingSave(smaller, 0), [&] {
+        // A mount namespace of the child's own: the bind mount goes with it.
+        return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               ::mount(source.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    });
+    if (saved.exitCode == Testing::childSetUpFailed) {
+        GTEST_SKIP() << "no right to bind-mount here";
+    }
+
+    ASSERT_EQ(saved.exitCode, 1) << "0 or 2: refused: " << saved.message;
+    EXPECT_EQ(loadedContents(source), serialized(smaller));
+    EXPECT_LT(fs::file_size(source), oldSize);
+    EXPECT_EQ(fs::status(source).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(directoryEntries(mountDirectory), std::vector<std::string>{"store.cskpr"});
+    EXPECT_EQ(Testing::readFile(path), "");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <optional>
@@ -186,16 +187,66 @@ TEST_P(MakeLabelUniqueTest, AppendsTheFirstFreeNumber)
 
 INSTANTIATE_TEST_SUITE_P(
     Labels, MakeLabelUniqueTest,
-    ::testing::Values(UniqueLabelCase{"NoClashKeepsTheLabel", {"a", "b"}, std::nullopt, "c", "c"},
-                      UniqueLabelCase{"ClashGetsTwo", {"a"}, std::nullopt, "a", "a 2"},
-                      UniqueLabelCase{"TakenTwoGivesThree", {"a", "b", "a 2"}, std::nullopt, "a", "a 3"},
-                      UniqueLabelCase{"RenamingToATakenLabelGivesThree", {"a", "b", "a 2"}, 1, "a", "a 3"},
-                      UniqueLabelCase{"OwnLabelAgainIsNoClash", {"a", "b"}, 1, "b", "b"},
-                      UniqueLabelCase{
-                          "SuffixIsAppendedNotInterpreted", {"Mail", "Mail 2"}, std::nullopt, "Mail 2", "Mail 2 2"},
-                      UniqueLabelCase{"EmptyLabelClashesOnlyWithEmpty", {"", "x"}, std::nullopt, "", " 2"},
-                      UniqueLabelCase{"EmptyLabelBesideOthersStaysEmpty", {"x"}, std::nullopt, "", ""}),
+    ::testing::Values(
+        UniqueLabelCase{"NoClashKeepsTheLabel", {"a", "b"}, std::nullopt, "c", "c"},
+        UniqueLabelCase{"ClashGetsTwo", {"a"}, std::nullopt, "a", "a 2"},
+        UniqueLabelCase{"TakenTwoGivesThree", {"a", "b", "a 2"}, std::nullopt, "a", "a 3"},
+        UniqueLabelCase{"RenamingToATakenLabelGivesThree", {"a", "b", "a 2"}, 1, "a", "a 3"},
+        UniqueLabelCase{"OwnLabelAgainIsNoClash", {"a", "b"}, 1, "b", "b"},
+        UniqueLabelCase{"SuffixIsAppendedNotInterpreted", {"Mail", "Mail 2"}, std::nullopt, "Mail 2", "Mail 2 2"},
+        UniqueLabelCase{"EmptyLabelClashesOnlyWithEmpty", {"", "x"}, std::nullopt, "", " 2"},
+        UniqueLabelCase{"EmptyLabelBesideOthersStaysEmpty", {"x"}, std::nullopt, "", ""},
+        UniqueLabelCase{"FirstGapIsTaken", {"a", "a 2", "a 4", "a 3 2"}, std::nullopt, "a", "a 3"},
+        UniqueLabelCase{"NumbersAloneDoNotClash", {"a 2", "a 3"}, std::nullopt, "a", "a"},
+        UniqueLabelCase{"OneIsNeverACandidate", {"a", "a 1"}, std::nullopt, "a", "a 2"},
+        UniqueLabelCase{"OnlyTheWrittenFormOfANumberClashes",
+                        {"a", "a 02", "a  2", "a +2", "a 2x", "a 2 "},
+                        std::nullopt,
+                        "a",
+                        "a 2"},
+        UniqueLabelCase{"HugeNumbersDoNotMatter",
+                        {"a", "a 18446744073709551617", "a 99999999999999999999999"},
+                        std::nullopt,
+                        "a",
+                        "a 2"},
+        UniqueLabelCase{"EveryNumberUpToTheSiblingCountTaken", {"a", "a 2", "a 3", "a 4"}, std::nullopt, "a", "a 5"},
+        UniqueLabelCase{"RenamedEntryDoesNotClashWithItsOldLabel", {"a", "a 2"}, 1, "a", "a 2"}),
     [](const auto &info) { return info.param.name; });
+
+// A category of 160,000 children all read as "x" (x, x 2 ... x 160000): one insert, rename or move of
+// another "x" looks at each sibling once instead of once per candidate number (which took a minute).
+TEST(EntryTest, MakingALabelUniqueAmongManyEqualSiblingsLooksAtEachSiblingOnce)
+{
+    constexpr std::uint32_t count = 160000;
+    std::ostringstream record;
+    Io::NodeEntry("accounts").serialize(record);
+    std::string bytes = std::move(record).str();
+    // A category record ends with its big-endian child count; the children follow.
+    for (int shift = 0; shift != 4; ++shift) {
+        bytes[bytes.size() - 1 - static_cast<std::size_t>(shift)] = static_cast<char>((count >> (8 * shift)) & 0xFF);
+    }
+    std::ostringstream childRecord;
+    Io::AccountEntry("x").serialize(childRecord);
+    const auto child = std::move(childRecord).str();
+    for (std::uint32_t i = 0; i != count; ++i) {
+        bytes += child;
+    }
+    std::istringstream in(bytes);
+    Io::NodeEntry root(in);
+    ASSERT_EQ(root.children().size(), count);
+    EXPECT_EQ(root.children().back()->label(), "x 160000");
+
+    EXPECT_EQ((new Io::NodeEntry("x", &root))->label(), "x 160001");
+    root.children()[0]->setLabel("x 5");
+    EXPECT_EQ(root.children()[0]->label(), "x 5 2");
+    Io::NodeEntry elsewhere;
+    auto *moved = new Io::AccountEntry("x", &elsewhere);
+    moved->setParent(&root, 7);
+    EXPECT_EQ(moved->label(), "x");
+    moved = new Io::AccountEntry("x 2", &elsewhere);
+    moved->setParent(&root);
+    EXPECT_EQ(moved->label(), "x 2 2");
+}
 
 TEST(EntryTest, DetachedEntryKeepsAnyLabel)
 {
@@ -337,7 +388,8 @@ TEST_F(TreeTest, CreatedCategoryIsExpandedByDefault)
     std::list<std::string> path{"Mail", "New"};
     auto *created = root.entryByPath(path, false, Io::EntryType::Node);
     ASSERT_NE(created, nullptr);
-    EXPECT_TRUE(static_cast<Io::NodeEntry *>(created)->isExpandedByDefault());
+    ASSERT_NE(Io::asNode(created), nullptr);
+    EXPECT_TRUE(Io::asNode(created)->isExpandedByDefault());
 }
 
 TEST_F(TreeTest, StatisticsCountEveryCategoryAccountAndField)
@@ -371,8 +423,8 @@ TEST_F(TreeTest, CloneIsADetachedDeepCopyWithoutExtendedData)
     provider->fields().back().setExtendedData("field bytes");
 
     const auto copy = mail->clone();
-    ASSERT_EQ(copy->type(), Io::EntryType::Node);
-    const auto &copiedMail = static_cast<const Io::NodeEntry &>(*copy);
+    ASSERT_NE(Io::asNode(copy.get()), nullptr);
+    const auto &copiedMail = *Io::asNode(copy.get());
     EXPECT_EQ(copiedMail.label(), "Mail");
     EXPECT_EQ(copiedMail.parent(), nullptr);
     EXPECT_EQ(copiedMail.index(), -1);
@@ -381,7 +433,8 @@ TEST_F(TreeTest, CloneIsADetachedDeepCopyWithoutExtendedData)
     ASSERT_EQ(copiedMail.children().size(), 1u);
     expectConsistent(copiedMail);
 
-    const auto *copiedProvider = static_cast<const Io::AccountEntry *>(copiedMail.children()[0]);
+    const auto *copiedProvider = Io::asAccount(copiedMail.children()[0]);
+    ASSERT_NE(copiedProvider, nullptr);
     EXPECT_NE(copiedProvider, provider);
     EXPECT_EQ(copiedProvider->label(), "Provider");
     EXPECT_EQ(copiedProvider->extendedData(), "");
@@ -401,7 +454,7 @@ TEST(EntryTest, DeleteChildrenRenumbersTheRest)
     for (const char *label : {"0", "1", "2", "3", "4"}) {
         new Io::NodeEntry(label, &root);
     }
-    new Io::AccountEntry("below", static_cast<Io::NodeEntry *>(root.children()[1]));
+    new Io::AccountEntry("below", Io::asNode(root.children()[1]));
     root.deleteChildren(1, 3);
     EXPECT_EQ(labelsOf(root), (std::vector<std::string>{"0", "3", "4"}));
     expectConsistent(root);

@@ -1,6 +1,7 @@
 #include "storefile/accountentry.h"
 #include "storefile/entrywalk.h"
 #include "storefile/nodeentry.h"
+#include "testing/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, AdoptRowTest,
                                            AdoptCase{"Middle", 2, {"A", "B", "N", "C"}},
                                            AdoptCase{"NegativeAppends", -1, {"A", "B", "C", "N"}},
                                            AdoptCase{"PastTheEndAppends", 9, {"A", "B", "C", "N"}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         Testing::caseName);
 
 TEST_F(OwnershipTest, AdoptMakesTheLabelUnique)
 {

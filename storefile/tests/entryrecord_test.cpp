@@ -50,8 +50,8 @@ TEST(EntryRecordTest, AccountWithOneFieldIsTheWorkedRecord)
     EXPECT_EQ(serialized(mail), mailRecord);
 
     const auto read = deserialized(mailRecord);
-    ASSERT_EQ(read->type(), Io::EntryType::Account);
-    const auto &account = static_cast<const Io::AccountEntry &>(*read);
+    ASSERT_NE(Io::asAccount(read.get()), nullptr);
+    const auto &account = *Io::asAccount(read.get());
     EXPECT_EQ(account.label(), "Mail");
     EXPECT_EQ(account.parent(), nullptr);
     ASSERT_EQ(account.fields().size(), 1u);
@@ -91,8 +91,8 @@ TEST_P(CategoryRecordTest, WritesTheRecordAndReadsItBack)
     EXPECT_EQ(serialized(category), test.record);
 
     const auto read = deserialized(test.record);
-    ASSERT_EQ(read->type(), Io::EntryType::Node);
-    const auto &node = static_cast<const Io::NodeEntry &>(*read);
+    ASSERT_NE(Io::asNode(read.get()), nullptr);
+    const auto &node = *Io::asNode(read.get());
     EXPECT_EQ(node.label(), "c");
     EXPECT_EQ(node.isExpandedByDefault(), test.expanded);
     EXPECT_EQ(node.extendedData(), test.extendedData);
@@ -111,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EntryRecordTest, VersionOneWithoutExtendedBlockStaysExpanded)
 {
     const auto read = deserialized(bytes({0x01, 0x81, 'c', 0x00, 0x00, 0, 0, 0, 0}));
-    const auto &node = static_cast<const Io::NodeEntry &>(*read);
+    ASSERT_NE(Io::asNode(read.get()), nullptr);
+    const auto &node = *Io::asNode(read.get());
     EXPECT_TRUE(node.isExpandedByDefault());
     EXPECT_EQ(node.extendedData(), "");
 }
@@ -136,12 +137,15 @@ TEST(EntryRecordTest, TreeWithExtendedDataRoundTrips)
     const auto read = deserialized(record);
     EXPECT_EQ(serialized(*read), record);
 
-    const auto &readRoot = static_cast<const Io::NodeEntry &>(*read);
+    ASSERT_NE(Io::asNode(read.get()), nullptr);
+    const auto &readRoot = *Io::asNode(read.get());
     ASSERT_EQ(readRoot.children().size(), 2u);
-    const auto &readCategory = static_cast<const Io::NodeEntry &>(*readRoot.children()[0]);
+    ASSERT_NE(Io::asNode(readRoot.children()[0]), nullptr);
+    const auto &readCategory = *Io::asNode(readRoot.children()[0]);
     EXPECT_FALSE(readCategory.isExpandedByDefault());
     EXPECT_EQ(readCategory.parent(), &readRoot);
-    const auto &readAccount = static_cast<const Io::AccountEntry &>(*readCategory.children()[0]);
+    ASSERT_NE(Io::asAccount(readCategory.children()[0]), nullptr);
+    const auto &readAccount = *Io::asAccount(readCategory.children()[0]);
     EXPECT_EQ(readAccount.extendedData(), std::string("a\0b", 3));
     ASSERT_EQ(readAccount.fields().size(), 2u);
     EXPECT_EQ(readAccount.fields()[1].type(), Io::FieldType::Password);
@@ -298,7 +302,8 @@ INSTANTIATE_TEST_SUITE_P(Labels, SiblingLabelsTest,
 TEST(EntryRecordTest, TwoChildrenLabelledXLoadAsXAndX2)
 {
     const auto read = deserialized(categoryHeader("root", 2) + categoryHeader("x", 0) + categoryHeader("x", 0));
-    const auto &root = static_cast<const Io::NodeEntry &>(*read);
+    ASSERT_NE(Io::asNode(read.get()), nullptr);
+    const auto &root = *Io::asNode(read.get());
     ASSERT_EQ(root.children().size(), 2u);
     EXPECT_EQ(root.children()[0]->label(), "x");
     EXPECT_EQ(root.children()[1]->label(), "x 2");

@@ -3,23 +3,37 @@
 #include "storefile/tests/storefixtures.h"
 
 #include "storefile/vellum.h"
+#include "testing/casename.h"
 #include "testing/temporarydirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 namespace {
 
 using Io::VellumOpenFlags;
 using Io::VellumSaveFlags;
 using StoreFixtures::hexBytes;
+
+mode_t currentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
 
 std::string streamFailureText(const std::function<void()> &action)
 {
@@ -54,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, SetPath,
                                          PathCase{"PlainPath", "/home/a.cskpr", "/home/a.cskpr"},
                                          PathCase{"OtherCase", "File:a.cskpr", "File:a.cskpr"},
                                          PathCase{"PrefixOnly", "file:", ""}),
-                         [](const testing::TestParamInfo<PathCase> &info) { return info.param.name; });
+                         Testing::caseName);
 
 TEST(Vellum, SetPathClosesTheFile)
 {
@@ -174,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Headers, UsesEncryption,
                                          ProbeCase{"Version6Encrypted", hexBytes("71 6F 72 76 06 00 00 00 E0"), true},
                                          ProbeCase{"UnknownVersionStillReadsTheFlags",
                                                    hexBytes("71 6F 72 76 09 00 00 00 80"), true}),
-                         [](const testing::TestParamInfo<ProbeCase> &info) { return info.param.name; });
+                         Testing::caseName);
 
 TEST(Vellum, UsesEncryptionIsFalseForAClosedFile)
 {
@@ -229,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                     VersionCase{"ExtendedHeaderGives4", VellumSaveFlags::None, "h", "", 4},
                     VersionCase{"EncryptedExtendedHeaderGives5", VellumSaveFlags::None, "h", "e", 5},
                     VersionCase{"HashingGives6", VellumSaveFlags::PasswordHashing, "h", "e", 6}),
-    [](const testing::TestParamInfo<VersionCase> &info) { return info.param.name; });
+    Testing::caseName);
 
 TEST(Vellum, SaveWithoutRootFailsAndKeepsTheFile)
 {
@@ -365,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  const Io::Vellum moved(std::move(store));
                                  store.clear(); // NOLINT(bugprone-use-after-move): the source is cleared again
                              }}),
-    [](const testing::TestParamInfo<WipeCase> &info) { return info.param.name; });
+    Testing::caseName);
 
 TEST(Vellum, CloseKeepsTheTreeAndThePath)
 {
@@ -412,6 +426,71 @@ TEST(Vellum, MoveTakesTreeAndOpenFile)
     EXPECT_FALSE(store.fileStream().is_open());
     moved.load(); // reads through its own stream
     EXPECT_EQ(moved.rootEntry()->label(), "accounts");
+}
+
+// Only regular files are stores: a device node or FIFO named as the store is refused by every
+// operation, at once, and stays what it was. The nodes are the test's own, in its own directory.
+struct SpecialStoreCase
+{
+    const char *name;
+    bool device; // a node for the null device (needs root), else a FIFO
+    // The operation on a store object whose path names the special file.
+    void (*operation)(Io::Vellum &store);
+};
+
+void PrintTo(const SpecialStoreCase &testCase, std::ostream *out)
+{
+    *out << testCase.name;
+}
+
+class SpecialFileStore : public testing::TestWithParam<SpecialStoreCase>
+{};
+
+TEST_P(SpecialFileStore, IsRefusedAndStaysAsItWas)
+{
+    Testing::TemporaryDirectory directory;
+    const auto path = directory.file("special");
+    const mode_t type = GetParam().device ? S_IFCHR : S_IFIFO;
+    const int made =
+        GetParam().device ? ::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) : ::mkfifo(path.c_str(), 0666);
+    if (made != 0) {
+        GTEST_SKIP() << "can not make the node here: " << std::strerror(errno);
+    }
+    Io::Vellum store(path, "pw");
+    store.createRootEntry();
+    EXPECT_EQ(streamFailureText([&] { GetParam().operation(store); }), "_wopen failed: Not a regular file");
+    EXPECT_FALSE(store.fileStream().is_open());
+    struct stat status = {};
+    ASSERT_EQ(::lstat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & S_IFMT, type);
+    EXPECT_EQ(status.st_mode & 07777, 0666u & ~currentUmask());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, SpecialFileStore,
+    testing::Values(
+        SpecialStoreCase{"CreateOnFifo", false, [](Io::Vellum &store) { store.create(); }},
+        SpecialStoreCase{"OpenOnFifo", false, [](Io::Vellum &store) { store.open(); }},
+        SpecialStoreCase{"OpenReadOnlyOnFifo", false, [](Io::Vellum &store) { store.open(VellumOpenFlags::ReadOnly); }},
+        SpecialStoreCase{"SaveOnFifo", false, [](Io::Vellum &store) { store.save(VellumSaveFlags::Compression); }},
+        SpecialStoreCase{"CreateOnDevice", true, [](Io::Vellum &store) { store.create(); }},
+        SpecialStoreCase{"OpenReadOnlyOnDevice", true,
+                         [](Io::Vellum &store) { store.open(VellumOpenFlags::ReadOnly); }},
+        SpecialStoreCase{
+            "SaveOnDevice", true,
+            [](Io::Vellum &store) { store.save(VellumSaveFlags::Encryption | VellumSaveFlags::CreateIfMissing); }}),
+    [](const testing::TestParamInfo<SpecialStoreCase> &info) { return info.param.name; });
+
+TEST(Vellum, APathHoldingANulByteIsRefusedByCreateAndSave)
+{
+    Testing::TemporaryDirectory directory;
+    Io::Vellum store(directory.file("a") + std::string(1, '\0') + "b", "");
+    EXPECT_EQ(streamFailureText([&] { store.create(); }), "_wopen failed: Invalid argument");
+    store.createRootEntry();
+    EXPECT_EQ(streamFailureText([&] { store.save(VellumSaveFlags::Compression | VellumSaveFlags::CreateIfMissing); }),
+              "_wopen failed: Invalid argument");
+    EXPECT_TRUE(std::filesystem::is_empty(directory.path()));
 }
 
 TEST(Vellum, SetPasswordWipesTheOldValueBehindTheNewOne)

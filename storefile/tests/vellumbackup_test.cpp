@@ -1,6 +1,7 @@
 // The byte copy of a store made before saving.
 
 #include "storefile/vellum.h"
+#include "testing/casename.h"
 #include "testing/childprocess.h"
 #include "testing/temporarydirectory.h"
 
@@ -83,7 +84,7 @@ TEST_P(EmptyStore, GivesNoBackupAndKeepsAnOlderOne)
 
 INSTANTIATE_TEST_SUITE_P(VellumBackup, EmptyStore,
                          testing::Values(EmptyStoreCase{"Open", false}, EmptyStoreCase{"Closed", true}),
-                         [](const testing::TestParamInfo<EmptyStoreCase> &info) { return info.param.name; });
+                         Testing::caseName);
 
 TEST(VellumBackup, ACreatedStoreBacksUpTheBytesItWillReplace)
 {

@@ -1,6 +1,7 @@
 // The names of open and save flags.
 
 #include "storefile/vellumflags.h"
+#include "testing/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "encryption, password hashing"},
         NameCase{"All", VellumSaveFlags::Compression | VellumSaveFlags::PasswordHashing | VellumSaveFlags::Encryption,
                  "encryption, compression, password hashing"}),
-    [](const testing::TestParamInfo<NameCase> &info) { return info.param.name; });
+    Testing::caseName);
 
 TEST(OpenFlagNames, ReadOnlyOrNone)
 {

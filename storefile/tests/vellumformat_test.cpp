@@ -7,6 +7,7 @@
 #include "storefile/parsingexception.h"
 #include "storefile/vellum.h"
 #include "support/conversionexception.h"
+#include "testing/casename.h"
 #include "testing/temporarydirectory.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"BytesAfterTheRootAreIgnored",
                  fixture({StoreFixtures::header, "03 00 00 00 | 00", StoreFixtures::emptyRootRecord, "FF FF 00"}), 3, N,
                  false}),
-    [](const testing::TestParamInfo<LoadCase> &info) { return info.param.name; });
+    Testing::caseName);
 
 std::string writtenFile(Io::Vellum &store, VellumSaveFlags flags, const Testing::TemporaryDirectory &directory)
 {
@@ -265,7 +266,7 @@ TEST_P(FeatureRoundTrip, WritesTheVersionAndFlagsAndLoadsTheSameTree)
     const bool hashed = Io::hasFlag(features, H);
     Testing::TemporaryDirectory directory;
     Io::Vellum store;
-    store.password() = "correct horse";
+    store.setPassword("correct horse");
     store.createRootEntry();
     StoreFixtures::fillSampleTree(*store.rootEntry());
     const auto file = writtenFile(store, features, directory);
@@ -318,7 +319,7 @@ TEST(VellumWrite, EveryEncryptedSaveDrawsAFreshVector)
 {
     Testing::TemporaryDirectory directory;
     Io::Vellum store;
-    store.password() = "pw";
+    store.setPassword("pw");
     store.createRootEntry();
     const auto first = writtenFile(store, E, directory);
     const auto second = writtenFile(store, E, directory);
@@ -447,7 +448,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"HeaderEndsInsideTheVersion", fixture({StoreFixtures::header, "03 00"}), Failure::Stream, ""},
         FailureCase{"HeaderEndsInsideTheExtendedHeader",
                     fixture({StoreFixtures::header, "04 00 00 00 | 00 | 00 09 61 62"}), Failure::Stream, ""}),
-    [](const testing::TestParamInfo<FailureCase> &info) { return info.param.name; });
+    Testing::caseName);
 
 TEST(VellumLoad, AWrongPasswordReportsOnlyItsOwnOpenSslErrors)
 {
@@ -494,7 +495,7 @@ INSTANTIATE_TEST_SUITE_P(
     SparseFiles, PayloadSizeLimit,
     testing::Values(SizeLimitCase{"EncryptedBeyondTwoGibibytes", "02 00 00 00", 24 + (std::uintmax_t{1} << 31)},
                     SizeLimitCase{"CompressedBeyondFourGibibytes", "03 00 00 00 | 20", 9 + (std::uintmax_t{1} << 32)}),
-    [](const testing::TestParamInfo<SizeLimitCase> &info) { return info.param.name; });
+    Testing::caseName);
 
 TEST(VellumLoad, ReadsTheHeaderFieldsBeforeAFailureAndKeepsThem)
 {

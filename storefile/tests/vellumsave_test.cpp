@@ -1,5 +1,5 @@
-// Saving replaces the store atomically: whatever fails, the previous file stays as it was and no
-// temporary file is left behind.
+// Saving replaces the store atomically where it can: whatever fails, the previous file stays as it
+// was, no temporary file is left behind, and the file keeps its mode, owner and group.
 
 #include "storefile/tests/storefixtures.h"
 
@@ -12,8 +12,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -166,5 +171,147 @@ TEST(VellumSave, WithoutPathNothingIsCreated)
     fs::current_path(workingDirectory);
     EXPECT_TRUE(directoryEntries(directory.path()).empty());
 }
+
+// A name as long as the file system allows still saves: the temporary file's name is cut to fit.
+struct LongNameCase
+{
+    const char *name;
+    std::string fileName;
+};
+
+void PrintTo(const LongNameCase &testCase, std::ostream *out)
+{
+    *out << testCase.name;
+}
+
+// n copies of a three-byte character (U+5BC6, "secret").
+std::string cjk(int count)
+{
+    std::string text;
+    for (int i = 0; i != count; ++i) {
+        text += "\xE5\xAF\x86";
+    }
+    return text;
+}
+
+class VellumSaveLongName : public testing::TestWithParam<LongNameCase>
+{};
+
+TEST_P(VellumSaveLongName, CreatesSavesAndOpensAgain)
+{
+    Testing::TemporaryDirectory directory;
+    const auto path = directory.file(GetParam().fileName);
+    {
+        Io::Vellum store(path, "pw");
+        store.create();
+        store.createRootEntry();
+        new Io::AccountEntry("first", store.rootEntry());
+        store.save(VellumSaveFlags::Encryption);
+        new Io::AccountEntry("second", store.rootEntry());
+        store.save(VellumSaveFlags::Encryption);
+    }
+    Io::Vellum loaded(path, "pw");
+    loaded.load();
+    EXPECT_EQ(loaded.rootEntry()->children().size(), 2u);
+    EXPECT_EQ(directoryEntries(directory.path()), std::vector<std::string>{GetParam().fileName});
+
+    // The longest temporary name (the prefix and six random characters) fits, and ends no character
+    // half-way.
+    const auto prefix = fs::path(Basalt::Platform::temporaryFilePrefix(path)).filename().string();
+    EXPECT_LE(prefix.size() + 6, 255u);
+    EXPECT_NE(prefix.find(".tmp-"), std::string::npos);
+    const auto stem = prefix.substr(0, prefix.size() - 5);
+    EXPECT_EQ(GetParam().fileName.compare(0, stem.size(), stem), 0);
+    EXPECT_TRUE(stem.size() == GetParam().fileName.size() ||
+                (static_cast<unsigned char>(GetParam().fileName[stem.size()]) & 0xC0) != 0x80)
+        << "cut inside a character";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, VellumSaveLongName,
+                         testing::Values(LongNameCase{"Ascii255", std::string(249, 'n') + ".cskpr"},
+                                         LongNameCase{"Ascii245", std::string(239, 'n') + ".cskpr"},
+                                         LongNameCase{"Cjk85Characters", cjk(85)},
+                                         LongNameCase{"Cjk83CharactersAndSuffix", cjk(83) + ".cskpr"}),
+                         [](const testing::TestParamInfo<LongNameCase> &info) { return std::string(info.param.name); });
+
+// Saving another user's store must not make it the saver's: its owner could no longer open it. Root
+// gives the new file the old owner and group; a saver who can not (a member of the store's group, or
+// its owner outside that group) writes in place, which keeps them too.
+struct OwnerCase
+{
+    const char *name;
+    unsigned owner;
+    // The saver: user, group and supplementary groups; root when saverUser is 0.
+    unsigned saverUser;
+    unsigned saverGroup;
+    std::vector<gid_t> saverGroups;
+};
+
+void PrintTo(const OwnerCase &testCase, std::ostream *out)
+{
+    *out << testCase.name;
+}
+
+// Ids no account of the system needs to have.
+constexpr unsigned otherUser = 65533;
+constexpr gid_t storeGroup = 54321;
+
+class VellumSaveOwner : public testing::TestWithParam<OwnerCase>
+{};
+
+TEST_P(VellumSaveOwner, KeepsOwnerGroupAndMode)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "giving files to other users needs root";
+    }
+    const auto &testCase = GetParam();
+    Testing::TemporaryDirectory directory;
+    const auto path = directory.file("store.cskpr");
+    saveSmallStore(path);
+    constexpr auto mode =
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write;
+    ASSERT_EQ(::chown(path.c_str(), testCase.owner, storeGroup), 0);
+    fs::permissions(path, mode);
+    // Everybody may make files in the directory: the temporary file is possible, its owner is the question.
+    fs::permissions(directory.path(), fs::perms::all);
+
+    const auto saved = Testing::runInChild(
+        [&](std::string &message) {
+            Io::Vellum store(path, "pw");
+            store.load();
+            new Io::AccountEntry("new", store.rootEntry());
+            try {
+                store.save(VellumSaveFlags::Encryption);
+            } catch (const std::exception &error) {
+                message = error.what();
+                return 1;
+            }
+            return 0;
+        },
+        [&] {
+            return testCase.saverUser == 0 ||
+                   (::setgroups(testCase.saverGroups.size(), testCase.saverGroups.data()) == 0 &&
+                    ::setgid(testCase.saverGroup) == 0 && ::setuid(testCase.saverUser) == 0);
+        });
+
+    ASSERT_EQ(saved.exitCode, 0) << saved.message;
+    struct stat status = {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, testCase.owner);
+    EXPECT_EQ(status.st_gid, storeGroup);
+    EXPECT_EQ(fs::status(path).permissions(), mode);
+    Io::Vellum loaded(path, "pw");
+    loaded.load();
+    EXPECT_EQ(loaded.rootEntry()->children().size(), 2u);
+    EXPECT_EQ(directoryEntries(directory.path()), std::vector<std::string>{"store.cskpr"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Savers, VellumSaveOwner,
+    testing::Values(OwnerCase{"RootSavesAnotherUsersStore", Testing::nobodyId, 0, 0, {}},
+                    OwnerCase{
+                        "GroupMemberSavesAnotherUsersStore", Testing::nobodyId, otherUser, otherUser, {storeGroup}},
+                    OwnerCase{"OwnerOutsideTheStoresGroup", otherUser, otherUser, otherUser, {}}),
+    [](const testing::TestParamInfo<OwnerCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -35,7 +35,7 @@ protected:
         StoreFixtures::fillSampleTree(*writer.rootEntry());
         writer.save(all | VellumSaveFlags::CreateIfMissing);
         m_store.setPath(m_path);
-        m_store.password() = "pw";
+        m_store.setPassword("pw");
         m_store.load();
     }
 

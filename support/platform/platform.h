@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace Basalt::Platform {
@@ -58,20 +59,37 @@ struct FileOpenFlags
     bool append = false;
 };
 
-// open(2) on the UTF-8 path; -1 with errno set on failure. The descriptor is close-on-exec.
-int openFile(const std::string &path, FileOpenFlags flags);
+// Failures of the file functions that have no errno value; their category is fileErrorCategory().
+enum class FileError : int
+{
+    NotRegularFile = 1, // "Not a regular file"
+};
+const std::error_category &fileErrorCategory();
+std::error_code makeErrorCode(FileError error);
+
+// open(2) on the UTF-8 path; -1 with error set on failure. Only regular files open: a directory fails
+// with EISDIR, a device, FIFO or socket with FileError::NotRegularFile, found without blocking and
+// before anything is truncated or created; a path holding a NUL byte fails with EINVAL. The
+// descriptor is close-on-exec. SIGXFSZ is ignored from the first call on, so a write past the
+// file-size limit fails with EFBIG instead of ending the process.
+int openFile(const std::string &path, FileOpenFlags flags, std::error_code &error);
 
 // close(2) on a descriptor openFile gave and nobody else took over; false with errno set on failure.
 bool closeFile(int descriptor);
 
-// Replaces the file at path (the target of a symlink at path) by contents, atomically: a temporary
-// file beside it (mode 0600, or the mode of the file it replaces) is written, synced and renamed over
-// it, then the directory is synced. On failure the old file is untouched, the temporary file is
-// removed and std::ios_base::failure carries errno. Without createIfMissing a missing file fails with
+// Replaces the regular file at path (the target of a symlink at path) by contents, keeping its mode,
+// owner and group. Where it can, atomically: a temporary file beside it, unnamed until complete where
+// the file system allows (O_TMPFILE), is written, synced, given a name and renamed over the file, then
+// the directory is synced. Where the directory refuses the temporary file or the rename (not
+// writable, a bind-mounted file), or the temporary file can not get the owner and group, the contents
+// are written in place instead: space reserved first, then written, cut to length and synced. On
+// failure std::ios_base::failure carries the error; the old file is untouched unless the in-place
+// write itself failed after reserving the space. Without createIfMissing a missing file fails with
 // ENOENT before anything is written.
-void replaceFileAtomically(const std::string &path, std::string_view contents, bool createIfMissing);
+void replaceFile(const std::string &path, std::string_view contents, bool createIfMissing);
 
-// The prefix of the temporary files replaceFileAtomically creates beside path.
+// The prefix of the temporary files replaceFile creates beside path; the names it makes from it fit
+// the file system's limit on name length.
 std::string temporaryFilePrefix(const std::string &path);
 
 // Keyboard -----------------------------------------------------------------------------------------

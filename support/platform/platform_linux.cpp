@@ -7,10 +7,13 @@
 #include <ios>
 #include <iterator>
 #include <limits>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -149,9 +152,87 @@ std::vector<std::string> processArguments()
     return words;
 }
 
-int openFile(const std::string &path, FileOpenFlags flags)
+namespace {
+
+class FileErrorCategory : public std::error_category
 {
-    int mode = O_CLOEXEC;
+public:
+    const char *name() const noexcept override { return "file"; }
+    std::string message(int value) const override
+    {
+        switch (static_cast<FileError>(value)) {
+        case FileError::NotRegularFile:
+            return "Not a regular file";
+        }
+        return "Unknown file error";
+    }
+};
+
+std::error_code systemError(int error)
+{
+    return {error, std::system_category()};
+}
+
+// A file-size limit must fail a write with EFBIG, as a full disk fails it, instead of ending the
+// process and losing the user's edits. Checked on every call: a forked child may have reset it.
+void ignoreFileSizeSignal()
+{
+    struct sigaction current = {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
+        current.sa_handler == SIG_DFL) {
+        ::signal(SIGXFSZ, SIG_IGN);
+    }
+}
+
+// Why a file of this type is no store; none for a regular file.
+std::error_code nonRegularError(mode_t mode)
+{
+    if (S_ISREG(mode)) {
+        return {};
+    }
+    return S_ISDIR(mode) ? systemError(EISDIR) : makeErrorCode(FileError::NotRegularFile);
+}
+
+// Opening a FIFO or a device may block or act on the device; O_NONBLOCK keeps the open from waiting
+// for a FIFO's other end, O_NOCTTY keeps a terminal from becoming ours.
+constexpr int probingFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+bool clearNonBlocking(int descriptor)
+{
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    return flags != -1 && ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+} // namespace
+
+const std::error_category &fileErrorCategory()
+{
+    static const FileErrorCategory category;
+    return category;
+}
+
+std::error_code makeErrorCode(FileError error)
+{
+    return {static_cast<int>(error), fileErrorCategory()};
+}
+
+int openFile(const std::string &path, FileOpenFlags flags, std::error_code &error)
+{
+    error.clear();
+    ignoreFileSizeSignal();
+    if (path.find('\0') != std::string::npos) {
+        // The system would open the part before it.
+        error = systemError(EINVAL);
+        return -1;
+    }
+    // Looked at before the open, so that neither O_TRUNC nor the open itself reaches a device.
+    struct stat info = {};
+    if (::stat(path.c_str(), &info) == 0) {
+        if ((error = nonRegularError(info.st_mode))) {
+            return -1;
+        }
+    }
+    int mode = probingFlags;
     if (flags.read && flags.write) {
         mode |= O_RDWR;
     } else if (flags.write) {
@@ -168,7 +249,26 @@ int openFile(const std::string &path, FileOpenFlags flags)
     if (flags.append) {
         mode |= O_APPEND;
     }
-    return ::open(path.c_str(), mode, S_IRUSR | S_IWUSR);
+    const int descriptor = ::open(path.c_str(), mode, S_IRUSR | S_IWUSR);
+    if (descriptor < 0) {
+        const int openError = errno;
+        // A FIFO without a reader, or a socket, that appeared after the look.
+        if (openError == ENXIO && ::stat(path.c_str(), &info) == 0 && (error = nonRegularError(info.st_mode))) {
+            return -1;
+        }
+        error = systemError(openError);
+        return -1;
+    }
+    if (::fstat(descriptor, &info) != 0) {
+        error = systemError(errno);
+    } else if (!(error = nonRegularError(info.st_mode)) && !clearNonBlocking(descriptor)) {
+        error = systemError(errno);
+    }
+    if (error) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
 }
 
 bool closeFile(int descriptor)
@@ -178,9 +278,14 @@ bool closeFile(int descriptor)
 
 namespace {
 
+[[noreturn]] void throwError(const char *what, std::error_code error)
+{
+    throw std::ios_base::failure(what, error);
+}
+
 [[noreturn]] void throwErrno(const char *what, int error)
 {
-    throw std::ios_base::failure(what, std::error_code(error, std::system_category()));
+    throwError(what, systemError(error));
 }
 
 // The file a save must replace: the final target when path is a symlink.
@@ -222,66 +327,322 @@ std::string directoryPart(const std::string &path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-} // namespace
+constexpr std::string_view temporaryMarker = ".tmp-";
+// mkostemp's six random characters.
+constexpr std::string_view randomPart = "XXXXXX";
+// The name an unnamed temporary file gets once complete, just before the rename. Shorter than the
+// random part, so that it never clashes with a name mkostemp made.
+constexpr std::string_view completedPart = "new";
 
-std::string temporaryFilePrefix(const std::string &path)
+// Cuts name to at most room bytes without splitting a UTF-8 sequence.
+std::string boundedName(std::string name, std::size_t room)
 {
-    return resolveTarget(path) + ".tmp-";
+    if (name.size() <= room) {
+        return name;
+    }
+    name.resize(room);
+    std::size_t continuation = 0;
+    while (continuation < name.size() &&
+           (static_cast<unsigned char>(name[name.size() - 1 - continuation]) & 0xC0) == 0x80) {
+        ++continuation;
+    }
+    if (continuation == name.size()) {
+        return name;
+    }
+    const auto leadIndex = name.size() - 1 - continuation;
+    const auto lead = static_cast<unsigned char>(name[leadIndex]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (lead >= 0xC0 && continuation + 1 < length) {
+        name.resize(leadIndex);
+    }
+    return name;
 }
 
-void replaceFileAtomically(const std::string &path, std::string_view contents, bool createIfMissing)
+std::string prefixForTarget(const std::string &target)
 {
-    const std::string target = resolveTarget(path);
-    struct stat existing = {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (!exists && !createIfMissing) {
-        throwErrno("replacing file", ENOENT);
+    const auto slash = target.rfind('/');
+    const std::string directory = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    errno = 0;
+    const long limit = ::pathconf(directoryPart(target).c_str(), _PC_NAME_MAX);
+    const std::size_t nameMax = limit > 0 ? static_cast<std::size_t>(limit) : 255;
+    const std::size_t suffix = temporaryMarker.size() + randomPart.size();
+    const std::size_t room = nameMax > suffix ? nameMax - suffix : 1;
+    return directory + boundedName(name, room) + std::string(temporaryMarker);
+}
+
+// Closes the descriptor it holds when it goes.
+class Descriptor
+{
+public:
+    explicit Descriptor(int descriptor = -1)
+        : m_descriptor(descriptor)
+    {}
+    ~Descriptor()
+    {
+        if (m_descriptor >= 0) {
+            ::close(m_descriptor);
+        }
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_descriptor; }
+    // Closes now; false with errno set when the close reports an error (a late write failure).
+    bool close()
+    {
+        const int descriptor = std::exchange(m_descriptor, -1);
+        return ::close(descriptor) == 0;
     }
 
-    std::string temporary = temporaryFilePrefix(path) + "XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        throwErrno("creating temporary file", errno);
-    }
-    const auto fail = [&](const char *what) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        throwErrno(what, error);
-    };
-    if (exists && ::fchmod(fd, existing.st_mode & 07777) != 0) {
-        fail("setting file mode");
-    }
+private:
+    int m_descriptor;
+};
+
+// errno values that say a directory (or the file system under it) takes no new file, or a file can not
+// be renamed over: the save writes in place then.
+bool directoryRefuses(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS || error == EBUSY || error == EXDEV;
+}
+
+// errno values of an open(O_TMPFILE) that the file system or kernel does not support.
+bool unnamedUnsupported(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOENT;
+}
+
+// The regular file a save replaces, as found before the save.
+struct Existing
+{
+    bool exists = false;
+    struct stat info = {};
+};
+
+void writeAll(int descriptor, std::string_view contents, const char *what)
+{
     const char *data = contents.data();
     std::size_t left = contents.size();
+    std::size_t offset = 0;
     while (left) {
-        const auto written = ::write(fd, data, left);
+        const auto written = ::pwrite(descriptor, data + offset, left, static_cast<off_t>(offset));
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            fail("writing temporary file");
+            throwErrno(what, errno);
         }
-        data += written;
+        if (written == 0) {
+            throwErrno(what, EIO);
+        }
+        offset += static_cast<std::size_t>(written);
         left -= static_cast<std::size_t>(written);
     }
-    if (::fsync(fd) != 0) {
-        fail("syncing temporary file");
+}
+
+// Gives the temporary file the mode, owner and group of the file it replaces; false when the owner or
+// group can not be kept (the saver is not root and not both the owner and a member of the group).
+bool takeOver(int descriptor, const Existing &existing)
+{
+    if (!existing.exists) {
+        return true;
     }
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        throwErrno("closing temporary file", error);
+    struct stat own = {};
+    if (::fstat(descriptor, &own) != 0) {
+        throwErrno("setting file owner", errno);
     }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        throwErrno("replacing file", error);
+    if ((own.st_uid != existing.info.st_uid || own.st_gid != existing.info.st_gid) &&
+        ::fchown(descriptor, existing.info.st_uid, existing.info.st_gid) != 0) {
+        // EINVAL: the owner has no id in this user namespace.
+        if (errno == EPERM || errno == EINVAL) {
+            return false;
+        }
+        throwErrno("setting file owner", errno);
     }
+    // After the owner: a change of owner clears the set-id bits.
+    if (::fchmod(descriptor, existing.info.st_mode & 07777) != 0) {
+        throwErrno("setting file mode", errno);
+    }
+    return true;
+}
+
+void syncDirectory(const std::string &target)
+{
     const int directory = ::open(directoryPart(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory >= 0) {
         ::fsync(directory);
         ::close(directory);
+    }
+}
+
+enum class Attempt
+{
+    Done,
+    Unsupported, // try the next way
+    Refused,     // the directory or the rename said no: write in place
+};
+
+// Renames the complete temporary file over target; removes it when that fails.
+Attempt renameOver(const std::string &temporary, const std::string &target)
+{
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        if (directoryRefuses(error)) {
+            return Attempt::Refused;
+        }
+        throwErrno("replacing file", error);
+    }
+    syncDirectory(target);
+    return Attempt::Done;
+}
+
+// An unnamed temporary file, linked once it is complete: a save killed before that leaves nothing.
+Attempt replaceThroughUnnamedFile(const std::string &target, const Existing &existing, std::string_view contents)
+{
+    Descriptor file(::open(directoryPart(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (file.get() < 0) {
+        const int error = errno;
+        if (unnamedUnsupported(error)) {
+            return Attempt::Unsupported;
+        }
+        if (directoryRefuses(error)) {
+            return Attempt::Refused;
+        }
+        throwErrno("creating temporary file", error);
+    }
+    if (!takeOver(file.get(), existing)) {
+        return Attempt::Refused;
+    }
+    writeAll(file.get(), contents, "writing temporary file");
+    if (::fsync(file.get()) != 0) {
+        throwErrno("syncing temporary file", errno);
+    }
+    // Always the same name: a save killed between the link and the rename leaves one file, which the
+    // next save takes the place of, instead of one more file per crash.
+    const std::string named = prefixForTarget(target) + std::string(completedPart);
+    const std::string self = "/proc/self/fd/" + std::to_string(file.get());
+    const auto link = [&] {
+        return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+               (errno == ENOENT && ::linkat(file.get(), "", AT_FDCWD, named.c_str(), AT_EMPTY_PATH) == 0);
+    };
+    if (!link()) {
+        if (errno != EEXIST || ::unlink(named.c_str()) != 0 || !link()) {
+            const int error = errno;
+            if (error == ENOENT || error == EPERM || error == EXDEV) {
+                // No /proc and no right to link by descriptor: a named temporary file still works.
+                return Attempt::Unsupported;
+            }
+            if (directoryRefuses(error)) {
+                return Attempt::Refused;
+            }
+            throwErrno("creating temporary file", error);
+        }
+    }
+    if (!file.close()) {
+        const int error = errno;
+        ::unlink(named.c_str());
+        throwErrno("closing temporary file", error);
+    }
+    return renameOver(named, target);
+}
+
+// A temporary file with a random name, for file systems without unnamed files.
+Attempt replaceThroughNamedFile(const std::string &target, const Existing &existing, std::string_view contents)
+{
+    std::string temporary = prefixForTarget(target) + std::string(randomPart);
+    Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (file.get() < 0) {
+        const int error = errno;
+        if (directoryRefuses(error)) {
+            return Attempt::Refused;
+        }
+        throwErrno("creating temporary file", error);
+    }
+    try {
+        if (!takeOver(file.get(), existing)) {
+            ::unlink(temporary.c_str());
+            return Attempt::Refused;
+        }
+        writeAll(file.get(), contents, "writing temporary file");
+        if (::fsync(file.get()) != 0) {
+            throwErrno("syncing temporary file", errno);
+        }
+        if (!file.close()) {
+            throwErrno("closing temporary file", errno);
+        }
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    return renameOver(temporary, target);
+}
+
+// The one way that can damage the file should the process or machine die meanwhile: everything that
+// can fail before a byte changes (room on the disk, the file-size limit) is checked first.
+void replaceInPlace(const std::string &target, const Existing &existing, std::string_view contents)
+{
+    const int flags = O_WRONLY | probingFlags | (existing.exists ? 0 : O_CREAT | O_EXCL);
+    Descriptor file(::open(target.c_str(), flags, S_IRUSR | S_IWUSR));
+    if (file.get() < 0) {
+        throwErrno("opening file", errno);
+    }
+    struct stat info = {};
+    if (::fstat(file.get(), &info) != 0) {
+        throwErrno("opening file", errno);
+    }
+    if (const auto error = nonRegularError(info.st_mode)) {
+        throwError("opening file", error);
+    }
+    rlimit limit = {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && contents.size() > limit.rlim_cur) {
+        throwErrno("reserving space", EFBIG);
+    }
+    if (::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(contents.size())) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS) {
+        throwErrno("reserving space", errno);
+    }
+    writeAll(file.get(), contents, "writing file");
+    if (::ftruncate(file.get(), static_cast<off_t>(contents.size())) != 0) {
+        throwErrno("truncating file", errno);
+    }
+    if (::fsync(file.get()) != 0) {
+        throwErrno("syncing file", errno);
+    }
+    if (!file.close()) {
+        throwErrno("closing file", errno);
+    }
+}
+
+} // namespace
+
+std::string temporaryFilePrefix(const std::string &path)
+{
+    return prefixForTarget(resolveTarget(path));
+}
+
+void replaceFile(const std::string &path, std::string_view contents, bool createIfMissing)
+{
+    ignoreFileSizeSignal();
+    if (path.find('\0') != std::string::npos) {
+        throwErrno("replacing file", EINVAL);
+    }
+    const std::string target = resolveTarget(path);
+    Existing existing;
+    existing.exists = ::stat(target.c_str(), &existing.info) == 0;
+    if (!existing.exists && !createIfMissing) {
+        throwErrno("replacing file", ENOENT);
+    }
+    if (existing.exists) {
+        if (const auto error = nonRegularError(existing.info.st_mode)) {
+            throwError("replacing file", error);
+        }
+    }
+    auto attempt = replaceThroughUnnamedFile(target, existing, contents);
+    if (attempt == Attempt::Unsupported) {
+        attempt = replaceThroughNamedFile(target, existing, contents);
+    }
+    if (attempt == Attempt::Refused) {
+        replaceInPlace(target, existing, contents);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "support/argument.h"
 #include "support/argumentparser.h"
 
+#include "testing/childprocess.h"
 #include "testing/temporarydirectory.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -153,16 +155,33 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BashCompletionTest, UnreadableDirectoryListsNothing)
 {
+    namespace fs = std::filesystem;
     const Testing::TemporaryDirectory dir;
-    const std::filesystem::path locked = dir.path() / "locked";
-    std::filesystem::create_directory(locked);
+    const fs::path locked = dir.path() / "locked";
+    fs::create_directory(locked);
     Testing::writeFile((locked / "inside").string(), "");
-    std::filesystem::permissions(locked, std::filesystem::perms::none);
-    SettingsTree tree;
-    const std::string reply = complete(tree.parser, {"1", "--file", "locked/"}, dir.path());
-    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
-    // root reads it anyway; nobody else may
-    EXPECT_TRUE(reply == "COMPREPLY=()\n" || reply == "COMPREPLY=('locked/inside' ); compopt -o filenames\n") << reply;
+    // Whoever completes must reach the directory that holds the locked one.
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(locked, fs::perms::none);
+    // However the test ends, the directory gets its rights back and can be removed.
+    const struct Unlock
+    {
+        fs::path path;
+        ~Unlock()
+        {
+            std::error_code ignored;
+            fs::permissions(path, fs::perms::owner_all, ignored);
+        }
+    } unlock{locked};
+
+    // Root reads any directory: the completion runs as nobody then.
+    const auto outcome = Testing::runAsNobody([&](std::string &reply) {
+        SettingsTree tree;
+        reply = complete(tree.parser, {"1", "--file", "locked/"}, dir.path());
+        return 0;
+    });
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.message;
+    EXPECT_EQ(outcome.message, "COMPREPLY=()\n");
 }
 
 TEST(CompletionOrderTest, OperationsFirstThenByName)

@@ -6,6 +6,7 @@
 #include "testing/temporarydirectory.h"
 
 #include "testing/bytes.h"
+#include "testing/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                     VariableLengthCase{"ThreeBytes", bytes({0x20, 0x40, 0x00}), 16384, 3},
                     VariableLengthCase{"Max", bytes({0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}),
                                        (std::uint64_t{1} << 56) - 1, 8}),
-    [](const auto &info) { return std::string(info.param.name); });
+    Testing::caseName);
 
 TEST(BinaryReader, VariableLengthIntegerWithZeroFirstByteThrowsAndConsumesNothing)
 {
@@ -206,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Table, OversizedStringLength,
                                          OversizedLengthCase{"Unseekable1GiB", false, std::uint64_t{1} << 30},
                                          OversizedLengthCase{"SeekableJustPastEnd", true, 17},
                                          OversizedLengthCase{"UnseekableJustPastEnd", false, 17}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         Testing::caseName);
 
 TEST(BinaryReader, TerminatedStrings)
 {

@@ -3,6 +3,7 @@
 #include "support/conversionexception.h"
 
 #include "testing/bytes.h"
+#include "testing/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Table, WriteVariableLengthInteger,
                                                             bytes({0x01, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00})},
                                          VariableLengthCase{"Max8Bytes", (std::uint64_t{1} << 56) - 1,
                                                             bytes({0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         Testing::caseName);
 
 TEST(BinaryWriter, VariableLengthIntegerAboveMaximumThrowsAndWritesNothing)
 {

@@ -87,12 +87,46 @@ TEST(AskYesOrNoTest, AcceptsWholeLineAnswersAndTheDefault)
         {"end of input answers no despite default yes", "", DefaultAnswer::Yes, false, "Retry opening? [Y/n] "},
         {"end of input after a wrong answer answers no", "x\n", DefaultAnswer::Yes, false,
          std::string("Retry opening? [Y/n] ") + again},
+        {"answer with CRLF line end", "n\r\n", DefaultAnswer::Yes, false, "Retry opening? [Y/n] "},
+        {"empty CRLF line takes the default", "\r\n", DefaultAnswer::Yes, true, "Retry opening? [Y/n] "},
+        {"only one carriage return is dropped", "y\r\r\nn\n", DefaultAnswer::None, false,
+         std::string("Retry opening? [y/n] ") + again},
     };
     for (const auto &c : cases) {
         const auto [answer, output] = ask(c.input, c.defaultAnswer);
         EXPECT_EQ(answer, c.expected) << c.name;
         EXPECT_EQ(output, c.output) << c.name;
     }
+}
+
+TEST(ReadInputLineTest, DropsTheLineEndAndOneCarriageReturnBeforeIt)
+{
+    const struct
+    {
+        const char *name;
+        std::string input;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"LF", "a\nb\n", {"a", "b"}},
+        {"CRLF", "a\r\nb\r\n", {"a", "b"}},
+        {"empty CRLF line", "\r\n", {""}},
+        {"two carriage returns keep one", "a\r\r\n", {"a\r"}},
+        {"carriage return inside the line stays", "a\rb\r\n", {"a\rb"}},
+        {"last line without LF", "a\r\nb\r", {"a", "b"}},
+        {"lone carriage return at the end", "\r", {""}},
+    };
+    for (const auto &c : cases) {
+        std::istringstream in(c.input);
+        std::vector<std::string> lines;
+        for (std::string line; Basalt::readInputLine(in, line);) {
+            lines.push_back(line);
+        }
+        EXPECT_EQ(lines, c.lines) << c.name;
+    }
+    std::istringstream ended("");
+    std::string line = "left over";
+    EXPECT_FALSE(Basalt::readInputLine(ended, line));
+    EXPECT_EQ(line, "");
 }
 
 // Puts fd in the place of standard output while it lives.

@@ -1,10 +1,12 @@
 #include "support/nativefilestream.h"
 
+#include "testing/casename.h"
 #include "testing/temporarydirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <ios>
 #include <optional>
@@ -14,7 +16,10 @@
 #include <type_traits>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -96,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Read-only with O_TRUNC would empty the file before the buffer refused the mode.
         OpenModeCase{"InTruncRefusedAndKeepsFile", hundredBytes, ios_base::in | ios_base::trunc, EINVAL, hundredBytes},
         OpenModeCase{"NoModeRefused", hundredBytes, ios_base::openmode{}, EINVAL, hundredBytes}),
-    [](const auto &info) { return std::string(info.param.name); });
+    Testing::caseName);
 
 TEST(NativeFileStream, ReadOnlyOpenReadsAndRefusesWrites)
 {
@@ -213,16 +218,35 @@ TEST(NativeFileStream, MoveConstructionTakesTheFileOver)
 
 TEST(NativeFileStream, FailingCloseIsReported)
 {
-    if (!std::filesystem::exists("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full";
+    // A file that may not grow: the bytes held in the buffer fail to go out on close, as on a full disk.
+    // In a child, since the file-size limit binds the whole process.
+    Testing::TemporaryDirectory directory;
+    const auto path = directory.file("file");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit noGrowth{0, 0};
+        int code = 2;
+        if (::setrlimit(RLIMIT_FSIZE, &noGrowth) == 0) {
+            try {
+                Basalt::NativeFileStream stream;
+                stream.open(path, ios_base::out);
+                stream << tenBytes; // stays in the buffer until the close flushes it
+                code = stream.good() ? 3 : 4;
+                stream.exceptions(ios_base::failbit | ios_base::badbit);
+                stream.close();
+            } catch (const ios_base::failure &) {
+                code = 0;
+            } catch (...) {
+                code = 5;
+            }
+        }
+        ::_exit(code);
     }
-    Basalt::NativeFileStream stream;
-    stream.open("/dev/full", ios_base::out);
-    stream << tenBytes; // stays in the buffer until the close flushes it
-    EXPECT_TRUE(stream.good());
-    stream.exceptions(ios_base::failbit | ios_base::badbit);
-    EXPECT_THROW(stream.close(), ios_base::failure);
-    EXPECT_FALSE(stream.is_open());
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: the close did not fail";
 }
 
 TEST(NativeFileStream, ExceptionMaskTurnsShortReadIntoFailure)
@@ -253,6 +277,107 @@ TEST(NativeFileStream, WrapsAnOpenDescriptor)
     EXPECT_EQ(read, tenBytes);
     stream.close();
     EXPECT_EQ(::fcntl(descriptor, F_GETFD), -1); // the stream owned and closed it
+}
+
+// What a path names instead of a regular file; made by the test in its own directory.
+struct SpecialFileCase
+{
+    const char *name;
+    // Makes the special file at path; false when this process may not (device nodes need root).
+    bool (*make)(const std::string &path);
+    mode_t type;
+};
+
+bool makeFifo(const std::string &path)
+{
+    return ::mkfifo(path.c_str(), 0666) == 0;
+}
+
+// A node for the null device, in the test's own directory: the system's /dev stays untouched.
+bool makeCharacterDevice(const std::string &path)
+{
+    return ::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+}
+
+bool makeDirectory(const std::string &path)
+{
+    return std::filesystem::create_directory(path);
+}
+
+void PrintTo(const SpecialFileCase &testCase, std::ostream *out)
+{
+    *out << testCase.name;
+}
+
+class SpecialFile : public testing::TestWithParam<SpecialFileCase>
+{};
+
+// Every mode the store file, the backup and the export use: none may block on a FIFO, truncate or
+// write to a device, or replace the node.
+TEST_P(SpecialFile, IsRefusedWithoutBlockingInEveryMode)
+{
+    Testing::TemporaryDirectory directory;
+    const auto path = directory.file("special");
+    if (!GetParam().make(path)) {
+        GTEST_SKIP() << "can not make a " << GetParam().name << " here: " << std::strerror(errno);
+    }
+    const bool isDirectory = GetParam().type == S_IFDIR;
+    const std::string expected = isDirectory ? "_wopen failed: Is a directory" : "_wopen failed: Not a regular file";
+    for (const auto mode : {ios_base::in | ios_base::binary, ios_base::in | ios_base::out | ios_base::binary,
+                            ios_base::out | ios_base::trunc | ios_base::binary, ios_base::out,
+                            ios_base::in | ios_base::out | ios_base::trunc | ios_base::binary}) {
+        Basalt::NativeFileStream stream;
+        try {
+            stream.open(path, mode);
+            ADD_FAILURE() << "opened in mode " << mode;
+        } catch (const ios_base::failure &failure) {
+            EXPECT_EQ(std::string(failure.what()), expected) << "mode " << mode;
+            if (isDirectory) {
+                EXPECT_EQ(failure.code(), std::error_code(EISDIR, std::system_category()));
+            }
+        }
+        EXPECT_FALSE(stream.is_open());
+    }
+    struct stat status = {};
+    ASSERT_EQ(::lstat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & S_IFMT, GetParam().type);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFile,
+                         testing::Values(SpecialFileCase{"Fifo", makeFifo, S_IFIFO},
+                                         SpecialFileCase{"CharacterDevice", makeCharacterDevice, S_IFCHR},
+                                         SpecialFileCase{"Directory", makeDirectory, S_IFDIR}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(NativeFileStream, ASymlinkToAFifoIsRefused)
+{
+    Testing::TemporaryDirectory directory;
+    ASSERT_TRUE(makeFifo(directory.file("fifo")));
+    std::filesystem::create_symlink("fifo", directory.file("link"));
+    Basalt::NativeFileStream stream;
+    try {
+        stream.open(directory.file("link"), ios_base::out | ios_base::binary);
+        FAIL() << "opened";
+    } catch (const ios_base::failure &failure) {
+        EXPECT_EQ(std::string(failure.what()), "_wopen failed: Not a regular file");
+    }
+}
+
+TEST(NativeFileStream, APathHoldingANulByteIsRefusedAndCreatesNothing)
+{
+    Testing::TemporaryDirectory directory;
+    const auto path = directory.file("a") + std::string(1, '\0') + "b";
+    for (const auto mode : {ios_base::out | ios_base::binary, ios_base::in | ios_base::binary}) {
+        Basalt::NativeFileStream stream;
+        try {
+            stream.open(path, mode);
+            ADD_FAILURE() << "opened in mode " << mode;
+        } catch (const ios_base::failure &failure) {
+            EXPECT_EQ(failure.code(), std::error_code(EINVAL, std::system_category()));
+            EXPECT_EQ(std::string(failure.what()).rfind("_wopen failed", 0), 0u) << failure.what();
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(directory.path()));
 }
 
 } // namespace

@@ -195,9 +195,10 @@ TEST(ReplaceFileAtomicallyTest, FollowsALinkLongerThanItsReportedSize)
     const Testing::TemporaryDirectory directory;
     const auto path = directory.file(std::string(100, 's'));
     Testing::writeFile(path, "old");
-    const int descriptor = Basalt::Platform::openFile(path, {.read = true});
-    ASSERT_GE(descriptor, 0);
-    Basalt::Platform::replaceFileAtomically("/proc/self/fd/" + std::to_string(descriptor), "new", false);
+    std::error_code error;
+    const int descriptor = Basalt::Platform::openFile(path, {.read = true}, error);
+    ASSERT_GE(descriptor, 0) << error.message();
+    Basalt::Platform::replaceFile("/proc/self/fd/" + std::to_string(descriptor), "new", false);
     Basalt::Platform::closeFile(descriptor);
     EXPECT_EQ(Testing::readFile(path), "new");
 }

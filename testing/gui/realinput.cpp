@@ -1,5 +1,6 @@
 #include "testing/gui/realinput.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
@@ -9,8 +10,59 @@ namespace Testing {
 
 namespace {
 
-// Time for the X server's events to reach Qt and be handled after xdotool returns.
-constexpr int settleMs = 100;
+// Time for the last events to be handled once they have arrived.
+constexpr int settleMs = 50;
+// How long real input may take to come back from the X server, on a loaded machine.
+constexpr int arrivalTimeoutMs = 5000;
+
+// Counts the key presses and button releases that reach the application's windows, so the helpers
+// can wait for what they sent instead of guessing a time.
+class InputCounter : public QObject
+{
+public:
+    InputCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    int keyPresses = 0;
+    int buttonReleases = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Every input event reaches a window first, then the widget; count it there, once.
+        if (watched->isWindowType()) {
+            if (event->type() == QEvent::KeyPress) {
+                ++keyPresses;
+            } else if (event->type() == QEvent::MouseButtonRelease) {
+                ++buttonReleases;
+            }
+        }
+        return false;
+    }
+};
+
+InputCounter &inputCounter()
+{
+    static InputCounter *const counter = new InputCounter;
+    return *counter;
+}
+
+// Runs xdotool, then waits until count has grown by expected (when it does not, the events went
+// elsewhere and the test's own checks will say so).
+bool xdotoolAndWait(const QStringList &args, int InputCounter::*count, int expected)
+{
+    const int before = inputCounter().*count;
+    const bool ok = xdotool(args);
+    if (ok && expected > 0) {
+        // Not arriving is no failure here: the events went elsewhere, and the test's checks say so.
+        static_cast<void>(
+            QTest::qWaitFor([&] { return inputCounter().*count - before >= expected; }, arrivalTimeoutMs));
+        // Modifiers the keys need (Shift for capitals) come on top: wait until nothing more arrives.
+        for (int seen = -1; seen != inputCounter().*count;) {
+            seen = inputCounter().*count;
+            processEventsFor(settleMs);
+        }
+    }
+    return ok;
+}
 
 } // namespace
 
@@ -43,6 +95,7 @@ constexpr int settleMs = 100;
 
 bool xdotool(const QStringList &args)
 {
+    static_cast<void>(inputCounter());
     QProcess process;
     process.start(QStringLiteral("xdotool"), args);
     const bool finished = process.waitForFinished(15000);
@@ -58,7 +111,9 @@ bool xdotool(const QStringList &args)
 
 bool pressKeys(const QStringList &keys)
 {
-    return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + keys);
+    return xdotoolAndWait(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + keys,
+                          &InputCounter::keyPresses,
+                          static_cast<int>(keys.join(QLatin1Char('+')).count(QLatin1Char('+'))) + 1);
 }
 
 bool typeText(const QString &text)
@@ -77,8 +132,9 @@ bool moveMouseTo(const QWidget &widget, QPoint pos)
 bool clickAt(const QWidget &widget, QPoint pos)
 {
     const QPoint global = widget.mapToGlobal(pos);
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
-                    QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
+    return xdotoolAndWait({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+                           QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")},
+                          &InputCounter::buttonReleases, 1);
 }
 
 bool clickAt(const QWidget &widget)
