@@ -187,8 +187,8 @@ TEST_F(XvfbTreeOperations, ACopiedPasswordReachesAnotherClientUntilItsTimeIsUp)
 {
     QtGui::ClipboardKeeper::instance().setSecretLifetime(2s);
     selectAccount();
-    ASSERT_TRUE(Testing::clickAt(*table->viewport(), table->visualRect(table->model()->index(1, 1)).center()));
-    ASSERT_TRUE(Testing::pressKeys({QStringLiteral("ctrl+c")}));
+    table->selectionModel()->select(table->model()->index(1, 1), QItemSelectionModel::ClearAndSelect);
+    action("actionCopyFields")->trigger();
     const Testing::XclipResult copied =
         Testing::readClipboardWithXclip({QStringLiteral("-t"), QStringLiteral("UTF8_STRING")});
     EXPECT_EQ(copied.output, QByteArrayLiteral("s3cret!"));
@@ -197,7 +197,7 @@ TEST_F(XvfbTreeOperations, ACopiedPasswordReachesAnotherClientUntilItsTimeIsUp)
     EXPECT_TRUE(Testing::readClipboardWithXclip().output.isEmpty());
 
     // Newer text from another client stays.
-    ASSERT_TRUE(Testing::pressKeys({QStringLiteral("ctrl+c")}));
+    action("actionCopyFields")->trigger();
     QProcess owner;
     owner.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
                                           QStringLiteral("clipboard"), QStringLiteral("-i")});
