@@ -137,6 +137,7 @@ MainWindow::MainWindow(QSettings &settings, Feldspar::QtGuiSettings *qtSettings,
     connect(ui->treeView, &QWidget::customContextMenuRequested, this, &MainWindow::showTreeViewContextMenu);
     connect(ui->tableView, &QWidget::customContextMenuRequested, this, &MainWindow::showTableViewContextMenu);
     connect(ui->accountFilterLineEdit, &QLineEdit::textChanged, this, &MainWindow::applyFilter);
+    connectTreeAndTable();
 
     ui->actionAlwaysCreateBackup->setChecked(settings.value(QLatin1String(alwaysCreateBackupKey), false).toBool());
     ui->accountFilterLineEdit->setText(settings.value(QLatin1String(accountFilterKey)).toString());

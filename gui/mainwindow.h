@@ -103,6 +103,11 @@ private:
     Io::VellumSaveFlags saveOptions() const;
     bool showNoAccount();
     void applyDefaultExpanding(const QModelIndex &parent);
+    // Keeps the store's changed mark, the field table and the tree's current entry in step with
+    // edits, undo and redo included.
+    void connectTreeAndTable();
+    void releaseRemovedAccount(const QModelIndex &parent, int first, int last);
+    void selectFieldTableAccount();
 
     // Through the store's own setter, which wipes the password it replaces.
     void setStorePassword(const QString &password);

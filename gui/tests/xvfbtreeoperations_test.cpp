@@ -1,0 +1,229 @@
+// Real-window checks of the tree and table operations: drags with the real mouse, a file dragged in
+// from another program, the clipboard as another X client sees it, and the masked password cells.
+
+#include "gui/clipboardkeeper.h"
+#include "gui/fieldmodel.h"
+#include "gui/tests/mainwindowfixture.h"
+#include "gui/tests/samplestore.h"
+#include "gui/tests/xclip.h"
+#include "testing/gui/realinput.h"
+#include "testing/gui/screenshot.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs a shell command (xdotool sequences, screenshots in the middle of a drag) while this process
+// goes on handling events, as the drag-and-drop protocol needs.
+bool runWhileServing(const QString &command, int timeoutMs = 30000)
+{
+    QProcess process;
+    process.start(QStringLiteral("bash"), {QStringLiteral("-c"), command});
+    if (!process.waitForStarted(5000)) {
+        return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (process.state() != QProcess::NotRunning && clock.elapsed() < timeoutMs) {
+        QTest::qWait(10);
+    }
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    QTest::qWait(300);
+    return process.exitCode() == 0;
+}
+
+QString point(QPoint global)
+{
+    return QStringLiteral("%1 %2").arg(global.x()).arg(global.y());
+}
+
+// A drag with the pressed left button from one screen point to another, in small steps; the
+// optional command runs while the button is still down over the target.
+QString dragCommand(QPoint from, QPoint to, const QString &whileOverTarget = QString())
+{
+    QString command = QStringLiteral("xdotool mousemove --sync %1 mousedown 1 && sleep 0.3").arg(point(from));
+    for (int step = 1; step <= 8; ++step) {
+        const QPoint at = from + (to - from) * step / 8;
+        command += QStringLiteral(" && xdotool mousemove --sync %1 && sleep 0.1").arg(point(at));
+    }
+    command += QStringLiteral(" && xdotool mousemove --sync %1 && sleep 0.5").arg(point(to + QPoint(2, 1)));
+    if (!whileOverTarget.isEmpty()) {
+        command += QStringLiteral(" && ") + whileOverTarget;
+    }
+    return command + QStringLiteral(" && xdotool mouseup 1");
+}
+
+class XvfbTreeOperations : public Testing::MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Testing::hasRealDisplay());
+        MainWindowTest::SetUp();
+        makeWindow();
+        window->setGeometry(100, 100, 900, 600);
+        ASSERT_TRUE(Testing::showAndActivate(*window));
+        storePath = file(QStringLiteral("sample.cskpr"));
+        Testing::writeSampleStore(storePath.toStdString(), std::string());
+        ASSERT_TRUE(window->openFile(storePath));
+        tree = widget<QTreeView>("treeView");
+        table = widget<QTableView>("tableView");
+        title = window->windowTitle();
+    }
+
+    QModelIndex treeIndex(const QStringList &labels) const
+    {
+        const QAbstractItemModel *const model = tree->model();
+        QModelIndex index = model->index(0, 0);
+        for (const QString &label : labels) {
+            const QModelIndex parent = index;
+            index = QModelIndex();
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                if (model->index(row, 0, parent).data().toString() == label) {
+                    index = model->index(row, 0, parent);
+                }
+            }
+        }
+        return index;
+    }
+    QPoint globalCentre(const QAbstractItemView &view, const QModelIndex &index) const
+    {
+        return view.viewport()->mapToGlobal(view.visualRect(index).center());
+    }
+    void selectAccount()
+    {
+        tree->setCurrentIndex(treeIndex({QStringLiteral("Banking"), QStringLiteral("Online banking")}));
+    }
+
+    QString storePath;
+    QString title;
+    QTreeView *tree = nullptr;
+    QTableView *table = nullptr;
+};
+
+TEST_F(XvfbTreeOperations, DragsAnAccountOntoAnotherCategory)
+{
+    const QModelIndex mail = treeIndex({QStringLiteral("Mail")});
+    const QModelIndex banking = treeIndex({QStringLiteral("Banking")});
+    ASSERT_TRUE(mail.isValid() && banking.isValid());
+    const QString screenshot =
+        Testing::screenshotDirectory() + QStringLiteral("/treeoperations-xvfb-drag-indicator.png");
+    ASSERT_TRUE(runWhileServing(dragCommand(globalCentre(*tree, mail), globalCentre(*tree, banking),
+                                            QStringLiteral("import -window root '%1'").arg(screenshot))));
+    EXPECT_FALSE(treeIndex({QStringLiteral("Mail")}).isValid());
+    EXPECT_TRUE(treeIndex({QStringLiteral("Banking"), QStringLiteral("Mail")}).isValid());
+    EXPECT_TRUE(window->windowTitle().startsWith(QLatin1Char('*')));
+}
+
+TEST_F(XvfbTreeOperations, AFieldRowDraggedOntoTheTreeOrAScrollBarOpensNothing)
+{
+    selectAccount();
+    tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QTest::qWait(100);
+    const QModelIndex password = table->model()->index(1, 1);
+    table->selectionModel()->select(password, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const QString treeBefore = treeIndex({QStringLiteral("Banking")}).data().toString();
+
+    QScrollBar *const scrollBar = tree->verticalScrollBar();
+    ASSERT_TRUE(scrollBar->isVisible());
+    const QPoint targets[]{globalCentre(*tree, treeIndex({QStringLiteral("Mail")})) + QPoint(0, 40),
+                           scrollBar->mapToGlobal(scrollBar->rect().center())};
+    for (const QPoint &target : targets) {
+        ASSERT_TRUE(runWhileServing(dragCommand(globalCentre(*table, password), target)));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(window->windowTitle(), title);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(treeIndex({QStringLiteral("Banking")}).data().toString(), treeBefore);
+        EXPECT_EQ(table->model()->rowCount(), 3);
+        EXPECT_EQ(table->model()->index(1, 1).data(Qt::EditRole).toString(), QStringLiteral("s3cret!"));
+    }
+}
+
+TEST_F(XvfbTreeOperations, AFileDraggedInFromAnotherProgramOpens)
+{
+    const QString other = file(QStringLiteral("other store.cskpr"));
+    Testing::writeSampleStore(other.toStdString(), std::string());
+    QProcess source;
+    source.start(QStringLiteral(CASKET_DRAGSOURCE), {QStringLiteral("--urls"), QUrl::fromLocalFile(other).toString()});
+    ASSERT_TRUE(source.waitForStarted(5000));
+    QElapsedTimer clock;
+    clock.start();
+    while (!source.readAllStandardOutput().contains("ready") && clock.elapsed() < 10000) {
+        QTest::qWait(20);
+    }
+    QTest::qWait(500);
+    // The helper's window sits at (20, 20) and is 160 by 120; the main window starts at (100, 100).
+    const QPoint target = globalCentre(*tree, treeIndex({QStringLiteral("Mail")})) + QPoint(0, 60);
+    ASSERT_TRUE(runWhileServing(dragCommand(QPoint(60, 60), target)));
+    clock.restart();
+    while (!window->windowTitle().contains(QStringLiteral("other store.cskpr")) && clock.elapsed() < 10000) {
+        QTest::qWait(50);
+    }
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("other store.cskpr")))
+        << window->windowTitle().toStdString();
+    source.waitForFinished(5000);
+    if (source.state() != QProcess::NotRunning) {
+        source.kill();
+        source.waitForFinished();
+    }
+}
+
+TEST_F(XvfbTreeOperations, ACopiedPasswordReachesAnotherClientUntilItsTimeIsUp)
+{
+    QtGui::ClipboardKeeper::instance().setSecretLifetime(2s);
+    selectAccount();
+    table->selectionModel()->select(table->model()->index(1, 1), QItemSelectionModel::ClearAndSelect);
+    action("actionCopyFields")->trigger();
+    const Testing::XclipResult copied =
+        Testing::readClipboardWithXclip({QStringLiteral("-t"), QStringLiteral("UTF8_STRING")});
+    EXPECT_EQ(copied.output, QByteArrayLiteral("s3cret!"));
+    EXPECT_TRUE(Testing::clipboardTargets().contains(QByteArrayLiteral("x-kde-passwordManagerHint")));
+    QTest::qWait(2500);
+    EXPECT_TRUE(Testing::readClipboardWithXclip().output.isEmpty());
+
+    // Newer text from another client stays.
+    action("actionCopyFields")->trigger();
+    QProcess owner;
+    owner.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                                          QStringLiteral("clipboard"), QStringLiteral("-i")});
+    ASSERT_TRUE(owner.waitForStarted(5000));
+    owner.write("newer");
+    owner.closeWriteChannel();
+    QTest::qWait(2500);
+    EXPECT_EQ(Testing::readClipboardWithXclip().output, QByteArrayLiteral("newer"));
+    owner.kill();
+    owner.waitForFinished();
+}
+
+TEST_F(XvfbTreeOperations, MasksPasswordCellsByTheVisibility)
+{
+    selectAccount();
+    for (const char *mode : {"actionShowAlways", "actionShowOnlyWhenEditing", "actionHideAlways"}) {
+        action(mode)->trigger();
+        QTest::qWait(200);
+        Testing::saveScreenScreenshot(QStringLiteral("treeoperations-xvfb-visibility-%1").arg(QLatin1String(mode)));
+    }
+    // Editing the password with "hide always": the editor shows echo characters only.
+    ASSERT_TRUE(Testing::clickAt(*table->viewport(), table->visualRect(table->model()->index(1, 1)).center()));
+    ASSERT_TRUE(Testing::pressKeys({QStringLiteral("F2")}));
+    Testing::saveScreenScreenshot(QStringLiteral("treeoperations-xvfb-visibility-editing-hidden"));
+    ASSERT_TRUE(Testing::pressKeys({QStringLiteral("Escape")}));
+    EXPECT_EQ(table->model()->index(1, 1).data(Qt::DisplayRole).toString(), QString(7, QChar(0x2022)));
+}
+
+} // namespace
