@@ -49,6 +49,8 @@ function(casket_gui_tests name)
     endif()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARGN} casket_testing_gui casket_warnings)
+    # Some of these run the built program: a targeted build must not test a stale one.
+    add_dependencies(${name} casketkeeper)
     target_compile_definitions(${name} PRIVATE CASKET_EXECUTABLE="$<TARGET_FILE:casketkeeper>"
                                                CASKET_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES TEST_LIST ${name}_offscreen

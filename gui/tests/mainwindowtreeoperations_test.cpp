@@ -183,12 +183,14 @@ TEST_F(TreeOperations, ExpandsByDefaultAndEverythingWhileFiltering)
 
     auto *const filter = widget<QLineEdit>("accountFilterLineEdit");
     filter->setText(QStringLiteral("ONLINE"));
-    const QModelIndex root = tree->model()->index(0, 0);
+    // A filter change re-lays the proxy out: indexes taken before it are stale.
+    QModelIndex root = tree->model()->index(0, 0);
     EXPECT_EQ(childLabels(root), QStringList{QStringLiteral("Banking")});
     EXPECT_TRUE(tree->isExpanded(treeIndex({QStringLiteral("Banking")})));
     EXPECT_EQ(childLabels(treeIndex({QStringLiteral("Banking")})), QStringList{QStringLiteral("Online banking")});
 
     filter->clear();
+    root = tree->model()->index(0, 0);
     EXPECT_EQ(childLabels(root), (QStringList{QStringLiteral("Banking"), QStringLiteral("Mail")}));
     EXPECT_TRUE(tree->isExpanded(root));
     EXPECT_FALSE(tree->isExpanded(treeIndex({QStringLiteral("Banking")})));
