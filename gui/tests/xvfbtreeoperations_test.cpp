@@ -11,9 +11,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QMimeData>
 #include <QProcess>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTreeView>
@@ -208,6 +211,17 @@ TEST_F(XvfbTreeOperations, ACopiedPasswordReachesAnotherClientUntilItsTimeIsUp)
     EXPECT_EQ(Testing::readClipboardWithXclip().output, QByteArrayLiteral("newer"));
     owner.kill();
     owner.waitForFinished();
+}
+
+TEST_F(XvfbTreeOperations, RealCtrlCInTheTableCopiesThroughTheWindowsAction)
+{
+    // The table view would copy the current cell by itself: a password would then reach the
+    // clipboard without the hint and never be cleared. The window's action must take the key.
+    selectAccount();
+    ASSERT_TRUE(Testing::clickAt(*table->viewport(), table->visualRect(table->model()->index(1, 1)).center()));
+    QSignalSpy copied(action("actionCopyFields"), &QAction::triggered);
+    ASSERT_TRUE(Testing::pressKeys({QStringLiteral("ctrl+c")}));
+    EXPECT_EQ(copied.count(), 1);
 }
 
 TEST_F(XvfbTreeOperations, MasksPasswordCellsByTheVisibility)
