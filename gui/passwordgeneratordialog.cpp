@@ -8,6 +8,7 @@
 #include "widgets/dialogstylesheet.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -68,10 +69,28 @@ PasswordGeneratorDialog::PasswordGeneratorDialog(QWidget *parent, RandomSource s
     connect(form->closePushButton, &QPushButton::clicked, this, &PasswordGeneratorDialog::close);
     connect(form->copyPasswordCommandLinkButton, &QCommandLinkButton::clicked, this,
             &PasswordGeneratorDialog::copyPassword);
+    // The line edit's own copy would put the password on the clipboard without the hint and keep it
+    // there: its Copy key goes through the keeper, and its menu (which offers Copy) is off.
+    form->passwordLineEdit->setContextMenuPolicy(Qt::NoContextMenu);
+    form->passwordLineEdit->installEventFilter(this);
     handlePasswordChanged();
 }
 
 PasswordGeneratorDialog::~PasswordGeneratorDialog() = default;
+
+bool PasswordGeneratorDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == form->passwordLineEdit &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress && !form->passwordLineEdit->text().isEmpty()) {
+            copyPassword();
+        }
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 void PasswordGeneratorDialog::generateNewPassword()
 {

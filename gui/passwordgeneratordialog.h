@@ -32,6 +32,9 @@ private slots:
     void handlePasswordChanged();
     void copyPassword();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildCharset();
 

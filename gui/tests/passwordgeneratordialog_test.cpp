@@ -323,6 +323,28 @@ TEST(PasswordGeneratorDialog, CopiesTheShownPasswordAsASecret)
     EXPECT_FALSE(form.copy.isEnabled());
 }
 
+TEST(PasswordGeneratorDialog, CopiesASelectedPasswordOnlyAsASecret)
+{
+    QtGui::ClipboardKeeper::instance().setSecretLifetime(80ms);
+    QClipboard &clipboard = *QGuiApplication::clipboard();
+    clipboard.setText(QStringLiteral("before"));
+
+    PasswordGeneratorDialog dialog(nullptr, countingSource());
+    const Form form(dialog);
+    dialog.show();
+    form.generate.click();
+    form.password.setFocus();
+    form.password.selectAll();
+    QTest::keyClick(&form.password, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard.text(), form.password.text());
+    ASSERT_NE(clipboard.mimeData(), nullptr);
+    EXPECT_EQ(clipboard.mimeData()->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArrayLiteral("secret"));
+    QTest::qWait(250);
+    EXPECT_EQ(clipboard.text(), QString());
+    // The line edit's own menu would copy past the keeper.
+    EXPECT_EQ(form.password.contextMenuPolicy(), Qt::NoContextMenu);
+}
+
 TEST(PasswordGeneratorDialog, IsDeletedWhenClosed)
 {
     QPointer<PasswordGeneratorDialog> closed = new PasswordGeneratorDialog(nullptr, countingSource());
