@@ -151,6 +151,9 @@ private:
             if (!index.isValid()) {
                 return;
             }
+            if (index.flags().testFlag(Qt::ItemNeverHasChildren)) {
+                continue;
+            }
             applyDefaultExpanding(index);
             m_treeView.setExpanded(index, m_filterModel.data(index, QtGui::DefaultExpandedRole).toBool());
         }

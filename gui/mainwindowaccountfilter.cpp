@@ -42,6 +42,11 @@ void MainWindow::applyDefaultExpanding(const QModelIndex &parent)
         if (!index.isValid()) {
             break;
         }
+        // An account is never expanded (the filter marks it as never having children), and asking
+        // the view to collapse each of 100,000 of them costs a persistent index apiece.
+        if (index.flags().testFlag(Qt::ItemNeverHasChildren)) {
+            continue;
+        }
         applyDefaultExpanding(index);
         ui->treeView->setExpanded(index, entryFilterModel->data(index, DefaultExpandedRole).toBool());
     }
