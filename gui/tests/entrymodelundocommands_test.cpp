@@ -6,6 +6,7 @@
 #include "undotexttranslator.h"
 
 #include "modeltester.h"
+#include "randomundoedits.h"
 #include <QCoreApplication>
 #include <QMimeData>
 #include <QUndoStack>
@@ -316,18 +317,9 @@ TEST_P(EntryModelRandomEditsTest, UndoneToTheStartAndRedoneToTheEnd)
 {
     // The tree after every command, by stack index; a drop pushes one command per dragged entry.
     std::map<int, std::string> states{{0, bytes()}};
-    const auto recording =
-        QObject::connect(&stack, &QUndoStack::indexChanged, [&](int index) { states[index] = bytes(); });
     constexpr auto steps = 400;
-    for (auto step = 0; step < steps; ++step) {
-        const auto count = stack.count();
-        const auto before = bytes();
-        randomEdit();
-        if (stack.count() == count) {
-            ASSERT_EQ(bytes(), before) << "an edit that pushed nothing changed the tree, step " << step;
-        }
-    }
-    QObject::disconnect(recording);
+    ASSERT_NO_FATAL_FAILURE(Testing::recordRandomEdits(
+        stack, steps, [this] { return bytes(); }, [this] { randomEdit(); }, states));
     ASSERT_GT(stack.count(), steps / 2);
     ASSERT_EQ(states.size(), static_cast<std::size_t>(stack.count()) + 1);
     // Every kind of edit took effect somewhere in the sequence.
@@ -340,18 +332,8 @@ TEST_P(EntryModelRandomEditsTest, UndoneToTheStartAndRedoneToTheEnd)
     for (const auto *const kind : {"setting entry", "setting property", "insertion of", "removal of", "move of"}) {
         EXPECT_GT(done[kind], 5) << kind;
     }
-    for (auto round = 0; round < 2; ++round) {
-        for (auto index = stack.count(); index > 0; --index) {
-            stack.undo();
-            ASSERT_EQ(bytes(), states[index - 1])
-                << "undo to " << index - 1 << " (" << stack.text(index - 1).toStdString() << ")";
-        }
-        for (auto index = 1; index <= stack.count(); ++index) {
-            stack.redo();
-            ASSERT_EQ(bytes(), states[index])
-                << "redo to " << index << " (" << stack.text(index - 1).toStdString() << ")";
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(Testing::expectUndoRedoRounds(
+        stack, [this] { return bytes(); }, states));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EntryModelRandomEditsTest, ::testing::Range(1u, 9u));

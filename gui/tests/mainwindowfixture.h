@@ -3,11 +3,14 @@
 #include "gui/mainwindow.h"
 #include "testing/gui/qtprinters.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QCoreApplication>
 #include <QIcon>
+#include <QModelIndex>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,6 +18,26 @@
 #include <memory>
 
 namespace Testing {
+
+// The index of the entry under the labels, from the children of the model's first top-level item down;
+// invalid once a label is not found.
+inline QModelIndex indexByLabels(const QAbstractItemModel &model, const QStringList &labels)
+{
+    QModelIndex index = model.index(0, 0);
+    for (const QString &label : labels) {
+        const QModelIndex parent = index;
+        index = QModelIndex();
+        for (int row = 0; row < model.rowCount(parent); ++row) {
+            if (model.index(row, 0, parent).data().toString() == label) {
+                index = model.index(row, 0, parent);
+            }
+        }
+        if (!index.isValid()) {
+            return index;
+        }
+    }
+    return index;
+}
 
 // A main window on settings of its own (an INI file in a temporary directory), with the identity the
 // GUI start-up gives the application and the embedded icon themes.

@@ -75,20 +75,9 @@ protected:
     // The tree's index of the entry under the labels, from the root's children down.
     QModelIndex treeIndex(const QStringList &labels) const
     {
-        const QAbstractItemModel *const model = tree->model();
-        QModelIndex index = model->index(0, 0);
-        for (const QString &label : labels) {
-            const QModelIndex parent = index;
-            index = QModelIndex();
-            for (int row = 0; row < model->rowCount(parent); ++row) {
-                if (model->index(row, 0, parent).data().toString() == label) {
-                    index = model->index(row, 0, parent);
-                }
-            }
-            if (!index.isValid()) {
-                ADD_FAILURE() << "no entry " << labels.join(QLatin1Char('/')).toStdString();
-                return index;
-            }
+        const QModelIndex index = Testing::indexByLabels(*tree->model(), labels);
+        if (!index.isValid()) {
+            ADD_FAILURE() << "no entry " << labels.join(QLatin1Char('/')).toStdString();
         }
         return index;
     }

@@ -48,21 +48,7 @@ protected:
     }
 
 public:
-    QModelIndex entryIndex(const QStringList &labels) const
-    {
-        const QAbstractItemModel *const model = tree->model();
-        QModelIndex index = model->index(0, 0);
-        for (const QString &label : labels) {
-            const QModelIndex parent = index;
-            index = QModelIndex();
-            for (int row = 0; row < model->rowCount(parent); ++row) {
-                if (model->index(row, 0, parent).data().toString() == label) {
-                    index = model->index(row, 0, parent);
-                }
-            }
-        }
-        return index;
-    }
+    QModelIndex entryIndex(const QStringList &labels) const { return Testing::indexByLabels(*tree->model(), labels); }
     QtGui::FieldModel &fields() const { return *qobject_cast<QtGui::FieldModel *>(table->model()); }
     QtGui::EntryModel &entries() const { return *window->findChild<QtGui::EntryModel *>(); }
     // The whole tree as text, with each account's fields, so that a state can be compared after undo.

@@ -89,21 +89,7 @@ protected:
         title = window->windowTitle();
     }
 
-    QModelIndex treeIndex(const QStringList &labels) const
-    {
-        const QAbstractItemModel *const model = tree->model();
-        QModelIndex index = model->index(0, 0);
-        for (const QString &label : labels) {
-            const QModelIndex parent = index;
-            index = QModelIndex();
-            for (int row = 0; row < model->rowCount(parent); ++row) {
-                if (model->index(row, 0, parent).data().toString() == label) {
-                    index = model->index(row, 0, parent);
-                }
-            }
-        }
-        return index;
-    }
+    QModelIndex treeIndex(const QStringList &labels) const { return Testing::indexByLabels(*tree->model(), labels); }
     QPoint globalCentre(const QAbstractItemView &view, const QModelIndex &index) const
     {
         return view.viewport()->mapToGlobal(view.visualRect(index).center());
