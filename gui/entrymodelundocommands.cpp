@@ -1,11 +1,10 @@
 #include "gui/entrymodelundocommands.h"
 
 #include "gui/entrypaths.h"
+#include "gui/undocommandtext.h"
 
 #include "storefile/accountentry.h"
 #include "storefile/nodeentry.h"
-
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <numeric>
@@ -14,24 +13,18 @@ namespace QtGui {
 
 namespace {
 
-constexpr char context[] = "undocommands";
-
-QString translated(const char *text, int count = -1)
-{
-    return QCoreApplication::translate(context, text, nullptr, count);
-}
-
 QString setValueText(const EntryModel &model, const QModelIndex &index, const QVariant &oldValue,
                      const QVariant &newValue, int role)
 {
     if (role != Qt::DisplayRole && role != Qt::EditRole) {
         const auto name = model.data(model.index(index.row(), 0, index.parent()), Qt::DisplayRole).toString();
-        return name.isEmpty() ? translated("setting property of an entry")
-                              : translated("setting property of entry »%1«").arg(name);
+        return name.isEmpty() ? undoCommandText("setting property of an entry")
+                              : undoCommandText("setting property of entry »%1«").arg(name);
     }
     const auto oldName = oldValue.toString();
-    return oldName.isEmpty() ? translated("setting entry name to »%1«").arg(newValue.toString())
-                             : translated("setting entry name from »%1« to »%2«").arg(oldName, newValue.toString());
+    return oldName.isEmpty()
+               ? undoCommandText("setting entry name to »%1«").arg(newValue.toString())
+               : undoCommandText("setting entry name from »%1« to »%2«").arg(oldName, newValue.toString());
 }
 
 } // namespace
@@ -108,7 +101,7 @@ EntryModelInsertRowsCommand::EntryModelInsertRowsCommand(EntryModel *model, int 
                                                          const QModelIndex &parent)
     : EntryModelModifyRowsCommand(model, row, count, parent)
 {
-    setText(translated("insertion of %1 entry/entries", count).arg(count));
+    setText(undoCommandText("insertion of %1 entry/entries", count).arg(count));
     // The model appends for a row out of range; the undo must take the rows from where they went.
     if (const auto *const node = Io::asNode(model->entry(parent))) {
         const auto children = static_cast<int>(node->children().size());
@@ -129,7 +122,7 @@ EntryModelRemoveRowsCommand::EntryModelRemoveRowsCommand(EntryModel *model, int 
                                                          const QModelIndex &parent)
     : EntryModelModifyRowsCommand(model, row, count, parent)
 {
-    setText(translated("removal of %1 entry/entries", count).arg(count));
+    setText(undoCommandText("removal of %1 entry/entries", count).arg(count));
 }
 
 EntryModelMoveRowsCommand::EntryModelMoveRowsCommand(EntryModel *model, const QModelIndex &sourceParent, int sourceRow,
@@ -143,7 +136,7 @@ EntryModelMoveRowsCommand::EntryModelMoveRowsCommand(EntryModel *model, const QM
     , m_destinationParentPath(indexToPath(*model, destinationParent))
     , m_destinationChild(destinationChild)
 {
-    setText(translated("move of %1 entry/entries", count).arg(count));
+    setText(undoCommandText("move of %1 entry/entries", count).arg(count));
 }
 
 bool EntryModelMoveRowsCommand::internalRedo()

@@ -1,19 +1,11 @@
 #include "gui/fieldmodelundocommands.h"
 
 #include "gui/fieldmodel.h"
-
-#include <QCoreApplication>
+#include "gui/undocommandtext.h"
 
 namespace QtGui {
 
 namespace {
-
-constexpr char context[] = "undocommands";
-
-QString translated(const char *text, int count = -1)
-{
-    return QCoreApplication::translate(context, text, nullptr, count);
-}
 
 QString setValueText(const FieldModel &model, const QModelIndex &index, const QVariant &oldValue,
                      const QVariant &newValue, int role)
@@ -22,20 +14,21 @@ QString setValueText(const FieldModel &model, const QModelIndex &index, const QV
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
         if (index.column() == 0) {
             const auto oldName = oldValue.toString();
-            return oldName.isEmpty() ? translated("setting field name to »%1«").arg(newValue.toString())
-                                     : translated("setting field name »%1« to »%2«").arg(oldName, newValue.toString());
+            return oldName.isEmpty()
+                       ? undoCommandText("setting field name to »%1«").arg(newValue.toString())
+                       : undoCommandText("setting field name »%1« to »%2«").arg(oldName, newValue.toString());
         }
         if (index.column() == 1) {
             const auto name = fieldName();
-            return name.isEmpty() ? translated("setting value of empty field")
-                                  : translated("setting value of »%1« field").arg(name);
+            return name.isEmpty() ? undoCommandText("setting value of empty field")
+                                  : undoCommandText("setting value of »%1« field").arg(name);
         }
         return QString();
     }
     if (role == FieldTypeRole) {
-        return translated("setting type of »%1« field").arg(fieldName());
+        return undoCommandText("setting type of »%1« field").arg(fieldName());
     }
-    return translated("setting field property in row »%1«").arg(index.row() + 1);
+    return undoCommandText("setting field property in row »%1«").arg(index.row() + 1);
 }
 
 } // namespace
@@ -92,7 +85,7 @@ FieldModelInsertRowsCommand::FieldModelInsertRowsCommand(FieldModel *model, int 
     , m_row(row)
     , m_count(count)
 {
-    setText(translated("insertion of %1 row(s) before row %2", count).arg(count).arg(row + 1));
+    setText(undoCommandText("insertion of %1 row(s) before row %2", count).arg(count).arg(row + 1));
 }
 
 bool FieldModelInsertRowsCommand::internalRedo()
@@ -114,8 +107,8 @@ FieldModelRemoveRowsCommand::FieldModelRemoveRowsCommand(FieldModel *model, int 
     , m_row(row)
     , m_count(count)
 {
-    setText(count == 1 ? translated("removal of row %1", 1).arg(row + 1)
-                       : translated("removal of the rows %1 to %2", count).arg(row + 1).arg(row + count));
+    setText(count == 1 ? undoCommandText("removal of row %1", 1).arg(row + 1)
+                       : undoCommandText("removal of the rows %1 to %2", count).arg(row + 1).arg(row + count));
 }
 
 bool FieldModelRemoveRowsCommand::internalRedo()
