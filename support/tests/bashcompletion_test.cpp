@@ -176,6 +176,8 @@ TEST(BashCompletionTest, UnreadableDirectoryListsNothing)
 
     // Root reads any directory: the completion runs as nobody then.
     const auto outcome = Testing::runAsNobody([&](std::string &reply) {
+        // The build tree may sit where nobody may not go back to (a 0700 mktemp directory).
+        std::filesystem::current_path(dir.path());
         SettingsTree tree;
         reply = complete(tree.parser, {"1", "--file", "locked/"}, dir.path());
         return 0;
