@@ -108,6 +108,13 @@ void replaceFile(const std::string &path, std::string_view contents, bool create
 // the file system's limit on name length.
 std::string temporaryFilePrefix(const std::string &path);
 
+// Modules ------------------------------------------------------------------------------------------
+
+// The address of symbol in the module named moduleName in the executable's own directory (never a
+// search path or the working directory), loaded with every symbol bound at once. Null on failure,
+// with the loader's reason in error. The module stays loaded until the process ends.
+void *moduleSymbolBesideExecutable(const char *moduleName, const char *symbol, std::string &error);
+
 // Keyboard -----------------------------------------------------------------------------------------
 
 // Whether Caps Lock is on (toggled and the key not held down). Linux has no portable query for it

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <ios>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
@@ -700,6 +702,29 @@ void replaceFile(const std::string &path, std::string_view contents, bool create
     if (attempt == Attempt::Refused) {
         replaceInPlace(target, existing, contents);
     }
+}
+
+void *moduleSymbolBesideExecutable(const char *moduleName, const char *symbol, std::string &error)
+{
+    std::error_code code;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", code);
+    if (code) {
+        error = "unable to locate the executable: " + code.message();
+        return nullptr;
+    }
+    const std::string path = (executable.parent_path() / moduleName).string();
+    void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+        const char *reason = dlerror();
+        error = reason ? reason : path;
+        return nullptr;
+    }
+    void *address = dlsym(module, symbol);
+    if (!address) {
+        const char *reason = dlerror();
+        error = reason ? reason : symbol;
+    }
+    return address;
 }
 
 bool capsLockOn()
