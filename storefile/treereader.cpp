@@ -12,6 +12,7 @@
 #include <exception>
 #include <istream>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -109,8 +110,20 @@ private:
 
 } // namespace
 
+namespace {
+std::optional<TreeReader::Options> overridden;
+} // namespace
+
+void TreeReader::overrideOptions(const Options *options)
+{
+    overridden = options ? std::optional<Options>(*options) : std::nullopt;
+}
+
 TreeReader::Options TreeReader::optionsFor(std::size_t size)
 {
+    if (overridden) {
+        return *overridden;
+    }
     Options options;
     if (size < parallelSize) {
         return options;

@@ -24,8 +24,11 @@ public:
         std::size_t minimumSpan = 0;
     };
 
-    // What suits a tree of `size` bytes on this machine.
+    // What suits a tree of `size` bytes on this machine, or what overrideOptions set.
     static Options optionsFor(std::size_t size);
+    // Makes optionsFor give `options` for every size, so that a fuzzer can compare small trees read
+    // both ways; null restores the default. Not to be called while a tree is read.
+    static void overrideOptions(const Options *options);
 
     // Reads the category record at `offset` of `plain` and its subtree, wiping and handing back the
     // bytes behind the subtrees as they are done (PlainBuffer::releaseBefore). Null, with nothing
