@@ -21,9 +21,10 @@ namespace Io {
 
 namespace {
 
-// Below this a tree reads faster on one thread than the pass that splits it costs.
-constexpr std::size_t parallelSize = 512 * 1024;
-constexpr std::size_t bytesPerThread = 256 * 1024;
+// Below this the threads' fresh memory (a new thread starts on pages of its own) costs more than
+// they save.
+constexpr std::size_t parallelSize = 4 << 20;
+constexpr std::size_t bytesPerThread = 1 << 20;
 constexpr std::size_t maximumThreads = 4;
 // Enough subtrees per thread for the threads to finish together.
 constexpr std::size_t spansPerThread = 16;

@@ -359,7 +359,7 @@ TEST(VellumLoad, ALargeStoreOfSmallCategoriesLoadsTheSameTree)
     Testing::TemporaryDirectory directory;
     Io::Vellum store(directory.file("categories.cskpr"), "correct horse");
     store.createRootEntry();
-    for (int group = 0; group != 800; ++group) {
+    for (int group = 0; group != 1800; ++group) {
         auto *node = new Io::NodeEntry("group", store.rootEntry());
         node->setExpandedByDefault(group % 3 != 0);
         for (int account = 0; account != 40; ++account) {
@@ -374,7 +374,7 @@ TEST(VellumLoad, ALargeStoreOfSmallCategoriesLoadsTheSameTree)
         }
     }
     const auto expected = StoreFixtures::serialized(*store.rootEntry());
-    ASSERT_GT(expected.size(), 2u << 20);
+    ASSERT_GT(expected.size(), 4u << 20);
     store.save(E | C | H | VellumSaveFlags::CreateIfMissing);
     Io::Vellum loaded(store.path(), "correct horse");
     loaded.load();
