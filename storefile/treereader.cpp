@@ -109,10 +109,9 @@ private:
     std::exception_ptr m_failure;
 };
 
-} // namespace
-
-namespace {
+// Set by overrideOptions.
 std::optional<TreeReader::Options> overridden;
+
 } // namespace
 
 void TreeReader::overrideOptions(const Options *options)
