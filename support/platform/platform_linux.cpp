@@ -16,6 +16,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <string.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -34,6 +35,11 @@ std::size_t pageSize()
 {
     static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     return size;
+}
+
+void wipeBytes(void *begin, std::size_t length)
+{
+    ::explicit_bzero(begin, length);
 }
 
 void *mapPages(std::size_t length)
