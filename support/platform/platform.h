@@ -26,8 +26,6 @@ void *remapPages(void *pages, std::size_t oldLength, std::size_t newLength);
 // reading them afterwards gives zeros. The caller wipes what they held first.
 void discardPages(void *begin, std::size_t length);
 std::size_t pageSize();
-// Zeroes memory that held secrets, as fast as memset but in a way the compiler cannot leave out.
-void wipeBytes(void *begin, std::size_t length);
 
 // Console ------------------------------------------------------------------------------------------
 

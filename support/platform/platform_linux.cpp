@@ -37,11 +37,6 @@ std::size_t pageSize()
     return size;
 }
 
-void wipeBytes(void *begin, std::size_t length)
-{
-    ::explicit_bzero(begin, length);
-}
-
 void *mapPages(std::size_t length)
 {
     void *pages = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
