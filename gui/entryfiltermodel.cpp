@@ -60,8 +60,16 @@ int EntryFilterModel::rowCount(const QModelIndex &parent) const
 
 Qt::ItemFlags EntryFilterModel::flags(const QModelIndex &index) const
 {
-    const auto flags = QSortFilterProxyModel::flags(index);
-    return isAccount(index) ? flags | Qt::ItemNeverHasChildren : flags;
+    auto *const source = sourceModel();
+    if (!source || !index.isValid()) {
+        return QSortFilterProxyModel::flags(index);
+    }
+    // The base's answer, with the row mapped to the source once for both questions: the tree view
+    // asks two or three times for each of its rows whenever it lays them out.
+    const auto sourceIndex = mapToSource(index);
+    const auto flags = source->flags(sourceIndex);
+    const auto *const entry = m_entryModel ? m_entryModel->entry(sourceIndex) : nullptr;
+    return entry && entry->type() == Io::EntryType::Account ? flags | Qt::ItemNeverHasChildren : flags;
 }
 
 bool EntryFilterModel::isNode(const QModelIndex &index) const
