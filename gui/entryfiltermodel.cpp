@@ -3,8 +3,7 @@
 #include "gui/entrymodel.h"
 
 #include "storefile/entry.h"
-
-#include <utility>
+#include "storefile/nodeentry.h"
 
 namespace QtGui {
 
@@ -16,6 +15,35 @@ EntryFilterModel::~EntryFilterModel() = default;
 
 void EntryFilterModel::setSourceModel(QAbstractItemModel *sourceModel)
 {
+    for (const auto &connection : m_sourceConnections) {
+        disconnect(connection);
+    }
+    m_sourceConnections.clear();
+    forgetAllAnswers();
+    if (sourceModel) {
+        // Connected before the base connects its own handlers, so what a change makes stale is gone
+        // before the base tests any row again.
+        const auto forgetAll = [this] { forgetAllAnswers(); };
+        m_sourceConnections = {
+            connect(sourceModel, &QAbstractItemModel::dataChanged, this, &EntryFilterModel::forgetAnswers),
+            connect(sourceModel, &QAbstractItemModel::rowsAboutToBeInserted, this, forgetAll),
+            connect(sourceModel, &QAbstractItemModel::rowsInserted, this, forgetAll),
+            connect(sourceModel, &QAbstractItemModel::rowsAboutToBeRemoved, this, forgetAll),
+            connect(sourceModel, &QAbstractItemModel::rowsRemoved, this, forgetAll),
+            connect(sourceModel, &QAbstractItemModel::rowsAboutToBeMoved, this, forgetAll),
+            connect(sourceModel, &QAbstractItemModel::rowsMoved, this, forgetAll),
+            connect(sourceModel, &QAbstractItemModel::columnsAboutToBeInserted, this, forgetAll),
+            connect(sourceModel, &QAbstractItemModel::columnsInserted, this, forgetAll),
+            connect(sourceModel, &QAbstractItemModel::columnsAboutToBeRemoved, this, forgetAll),
+            connect(sourceModel, &QAbstractItemModel::columnsRemoved, this, forgetAll),
+            connect(sourceModel, &QAbstractItemModel::columnsAboutToBeMoved, this, forgetAll),
+            connect(sourceModel, &QAbstractItemModel::columnsMoved, this, forgetAll),
+            connect(sourceModel, &QAbstractItemModel::layoutAboutToBeChanged, this, forgetAll),
+            connect(sourceModel, &QAbstractItemModel::layoutChanged, this, forgetAll),
+            connect(sourceModel, &QAbstractItemModel::modelAboutToBeReset, this, forgetAll),
+            connect(sourceModel, &QAbstractItemModel::modelReset, this, forgetAll),
+        };
+    }
     auto *const entryModel = qobject_cast<EntryModel *>(sourceModel);
     QSortFilterProxyModel::setSourceModel(sourceModel);
     m_entryModel = entryModel;
@@ -40,6 +68,7 @@ void EntryFilterModel::applyFilterExpression(const Expression &expression)
     QSortFilterProxyModel::setFilterRegularExpression(expression);
     m_keepingPreviousAnswers = false;
     if (filterRegularExpression() != previous) {
+        m_answers.reset();
         invalidate();
     }
 }
@@ -98,35 +127,74 @@ bool EntryFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &source
         // categories it has mapped, so this looks up and maps nothing new.
         return m_previousAcceptedAll || mapFromSource(sourceModel()->index(sourceRow, 0, sourceParent)).isValid();
     }
+    if (const auto answer = answerFromLabels(sourceRow, sourceParent)) {
+        return *answer;
+    }
     if (QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent)) {
         return true;
     }
     // Every child of a matching category is shown.
-    if (sourceParent.isValid() && parentAccepted(sourceParent)) {
+    if (sourceParent.isValid() &&
+        QSortFilterProxyModel::filterAcceptsRow(sourceParent.row(), sourceModel()->parent(sourceParent))) {
         return true;
     }
     return hasAcceptedChildren(sourceModel()->index(sourceRow, 0, sourceParent));
 }
 
-bool EntryFilterModel::parentAccepted(const QModelIndex &sourceParent) const
+std::optional<bool> EntryFilterModel::answerFromLabels(int sourceRow, const QModelIndex &sourceParent) const
 {
-    const auto *const parent = m_entryModel ? m_entryModel->entry(sourceParent) : nullptr;
-    if (!parent || filterKeyColumn() != 0 || filterRole() != Qt::DisplayRole) {
-        return QSortFilterProxyModel::filterAcceptsRow(sourceParent.row(), sourceModel()->parent(sourceParent));
+    // The base matches the text that the source model gives for the filter's column and role; the
+    // entry model's display and edit text of column 0 is the label, so the labels themselves give
+    // the same answers, worked out once per category instead of through the model row by row.
+    if (!m_entryModel || sourceModel() != m_entryModel || filterKeyColumn() != 0 ||
+        (filterRole() != Qt::DisplayRole && filterRole() != Qt::EditRole)) {
+        return std::nullopt;
     }
-    // The base tests the rows of one category one after another, and each row asks about the same
-    // category again. The answer depends on nothing but the label and the expression, so it is
-    // kept for the last label tested and used while both are the same.
-    auto expression = filterRegularExpression();
-    if (m_parentTest.valid && m_parentTest.label == parent->label() && m_parentTest.expression == expression) {
-        return m_parentTest.accepted;
+    const auto expression = filterRegularExpression();
+    if (expression.pattern().isEmpty()) {
+        return true;
     }
-    m_parentTest.accepted =
-        QSortFilterProxyModel::filterAcceptsRow(sourceParent.row(), sourceModel()->parent(sourceParent));
-    m_parentTest.label = parent->label();
-    m_parentTest.expression = std::move(expression);
-    m_parentTest.valid = true;
-    return m_parentTest.accepted;
+    if (!m_answers || m_answers->expression() != expression) {
+        m_answers.emplace(expression);
+    }
+    if (!sourceParent.isValid()) {
+        const auto *const root = m_entryModel->rootEntry();
+        if (sourceRow != 0 || !root) {
+            return std::nullopt;
+        }
+        return m_answers->isRootShown(*root);
+    }
+    const auto *const parent = Io::asNode(m_entryModel->entry(sourceParent));
+    if (!parent || sourceRow < 0 || static_cast<std::size_t>(sourceRow) >= parent->children().size()) {
+        return std::nullopt;
+    }
+    return m_answers->isChildShown(*parent, static_cast<std::size_t>(sourceRow));
+}
+
+void EntryFilterModel::forgetAnswers(const QModelIndex &sourceTopLeft, const QModelIndex &sourceBottomRight)
+{
+    if (!m_answers) {
+        return;
+    }
+    if (!m_entryModel || sourceTopLeft.model() != m_entryModel ||
+        sourceBottomRight.parent() != sourceTopLeft.parent()) {
+        m_answers->forgetAll();
+        return;
+    }
+    // Labels of these rows of one category may have changed.
+    const auto parent = sourceTopLeft.parent();
+    for (auto row = sourceTopLeft.row(); row <= sourceBottomRight.row(); ++row) {
+        if (const auto *const entry = m_entryModel->entry(m_entryModel->index(row, 0, parent))) {
+            m_answers->forget(*entry);
+        }
+    }
+}
+
+void EntryFilterModel::forgetAllAnswers()
+{
+    if (m_answers) {
+        m_answers->forgetAll();
+    }
 }
 
 bool EntryFilterModel::hasAcceptedChildren(const QModelIndex &sourceIndex) const

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "gui/entryfilteranswers.h"
+
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
 
-#include <string>
+#include <optional>
+#include <vector>
 
 namespace QtGui {
 
@@ -46,8 +49,10 @@ protected:
 private:
     bool hasAcceptedChildren(const QModelIndex &sourceIndex) const;
     bool isAccount(const QModelIndex &index) const;
-    // The base's test of a category's own label within its parent.
-    bool parentAccepted(const QModelIndex &sourceParent) const;
+    // The answer from the entries' labels, or nothing where the base's own test has to give it.
+    std::optional<bool> answerFromLabels(int sourceRow, const QModelIndex &sourceParent) const;
+    void forgetAnswers(const QModelIndex &sourceTopLeft, const QModelIndex &sourceBottomRight);
+    void forgetAllAnswers();
     template <typename Expression>
     void applyFilterExpression(const Expression &expression);
 
@@ -59,15 +64,10 @@ private:
 
     EntryModel *m_entryModel = nullptr;
 
-    // The last category label that parentAccepted tested, with the expression and the answer.
-    struct ParentTest
-    {
-        bool valid = false;
-        bool accepted = false;
-        std::string label;
-        QRegularExpression expression;
-    };
-    mutable ParentTest m_parentTest;
+    // The answers for the current expression, worked out from the entries' labels when the source is
+    // the entry model and the filter reads its display text; forgotten as the tree changes.
+    mutable std::optional<EntryFilterAnswers> m_answers;
+    std::vector<QMetaObject::Connection> m_sourceConnections;
 };
 
 } // namespace QtGui
