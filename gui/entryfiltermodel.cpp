@@ -7,9 +7,42 @@
 
 namespace QtGui {
 
+namespace {
+
+// Connects every signal by which a model announces a change of its rows or columns.
+template <typename Slot>
+std::vector<QMetaObject::Connection> connectStructureChanges(QAbstractItemModel *model, QObject *context, Slot slot)
+{
+    return {
+        QObject::connect(model, &QAbstractItemModel::rowsAboutToBeInserted, context, slot),
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, context, slot),
+        QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, context, slot),
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, context, slot),
+        QObject::connect(model, &QAbstractItemModel::rowsAboutToBeMoved, context, slot),
+        QObject::connect(model, &QAbstractItemModel::rowsMoved, context, slot),
+        QObject::connect(model, &QAbstractItemModel::columnsAboutToBeInserted, context, slot),
+        QObject::connect(model, &QAbstractItemModel::columnsInserted, context, slot),
+        QObject::connect(model, &QAbstractItemModel::columnsAboutToBeRemoved, context, slot),
+        QObject::connect(model, &QAbstractItemModel::columnsRemoved, context, slot),
+        QObject::connect(model, &QAbstractItemModel::columnsAboutToBeMoved, context, slot),
+        QObject::connect(model, &QAbstractItemModel::columnsMoved, context, slot),
+        QObject::connect(model, &QAbstractItemModel::layoutAboutToBeChanged, context, slot),
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, context, slot),
+        QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, context, slot),
+        QObject::connect(model, &QAbstractItemModel::modelReset, context, slot),
+    };
+}
+
+} // namespace
+
 EntryFilterModel::EntryFilterModel(QObject *parent)
     : QSortFilterProxyModel(parent)
-{}
+{
+    // Connected before any view can connect, so a view that asks for flags while it handles a change
+    // never gets an answer from before it.
+    connectStructureChanges(this, this, [this] { forgetFlags(); });
+    connect(this, &QAbstractItemModel::dataChanged, this, [this] { forgetFlags(); });
+}
 
 EntryFilterModel::~EntryFilterModel() = default;
 
@@ -20,29 +53,19 @@ void EntryFilterModel::setSourceModel(QAbstractItemModel *sourceModel)
     }
     m_sourceConnections.clear();
     forgetAllAnswers();
+    forgetFlags();
     if (sourceModel) {
         // Connected before the base connects its own handlers, so what a change makes stale is gone
         // before the base tests any row again.
-        const auto forgetAll = [this] { forgetAllAnswers(); };
-        m_sourceConnections = {
-            connect(sourceModel, &QAbstractItemModel::dataChanged, this, &EntryFilterModel::forgetAnswers),
-            connect(sourceModel, &QAbstractItemModel::rowsAboutToBeInserted, this, forgetAll),
-            connect(sourceModel, &QAbstractItemModel::rowsInserted, this, forgetAll),
-            connect(sourceModel, &QAbstractItemModel::rowsAboutToBeRemoved, this, forgetAll),
-            connect(sourceModel, &QAbstractItemModel::rowsRemoved, this, forgetAll),
-            connect(sourceModel, &QAbstractItemModel::rowsAboutToBeMoved, this, forgetAll),
-            connect(sourceModel, &QAbstractItemModel::rowsMoved, this, forgetAll),
-            connect(sourceModel, &QAbstractItemModel::columnsAboutToBeInserted, this, forgetAll),
-            connect(sourceModel, &QAbstractItemModel::columnsInserted, this, forgetAll),
-            connect(sourceModel, &QAbstractItemModel::columnsAboutToBeRemoved, this, forgetAll),
-            connect(sourceModel, &QAbstractItemModel::columnsRemoved, this, forgetAll),
-            connect(sourceModel, &QAbstractItemModel::columnsAboutToBeMoved, this, forgetAll),
-            connect(sourceModel, &QAbstractItemModel::columnsMoved, this, forgetAll),
-            connect(sourceModel, &QAbstractItemModel::layoutAboutToBeChanged, this, forgetAll),
-            connect(sourceModel, &QAbstractItemModel::layoutChanged, this, forgetAll),
-            connect(sourceModel, &QAbstractItemModel::modelAboutToBeReset, this, forgetAll),
-            connect(sourceModel, &QAbstractItemModel::modelReset, this, forgetAll),
-        };
+        m_sourceConnections = connectStructureChanges(sourceModel, this, [this] {
+            forgetAllAnswers();
+            forgetFlags();
+        });
+        m_sourceConnections.push_back(connect(sourceModel, &QAbstractItemModel::dataChanged, this,
+                                              [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                                                  forgetAnswers(topLeft, bottomRight);
+                                                  forgetFlags();
+                                              }));
     }
     auto *const entryModel = qobject_cast<EntryModel *>(sourceModel);
     QSortFilterProxyModel::setSourceModel(sourceModel);
@@ -93,12 +116,29 @@ Qt::ItemFlags EntryFilterModel::flags(const QModelIndex &index) const
     if (!source || !index.isValid()) {
         return QSortFilterProxyModel::flags(index);
     }
-    // The base's answer, with the row mapped to the source once for both questions: the tree view
-    // asks two or three times for each of its rows whenever it lays them out.
+    // The tree view asks two or three times in a row about each row it lays out. The entry model's
+    // flags follow from the entry alone, so the last answer holds until the rows change.
+    const auto remember = m_entryModel && source == m_entryModel;
+    if (remember && index == m_lastFlagsIndex) {
+        return m_lastFlags;
+    }
+    // The base's answer, with the row mapped to the source once for both questions.
     const auto sourceIndex = mapToSource(index);
-    const auto flags = source->flags(sourceIndex);
+    auto flags = source->flags(sourceIndex);
     const auto *const entry = m_entryModel ? m_entryModel->entry(sourceIndex) : nullptr;
-    return entry && entry->type() == Io::EntryType::Account ? flags | Qt::ItemNeverHasChildren : flags;
+    if (entry && entry->type() == Io::EntryType::Account) {
+        flags |= Qt::ItemNeverHasChildren;
+    }
+    if (remember) {
+        m_lastFlagsIndex = index;
+        m_lastFlags = flags;
+    }
+    return flags;
+}
+
+void EntryFilterModel::forgetFlags() const
+{
+    m_lastFlagsIndex = QModelIndex();
 }
 
 bool EntryFilterModel::isNode(const QModelIndex &index) const
@@ -122,6 +162,8 @@ void EntryFilterModel::setInsertTypeToAccount()
 
 bool EntryFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
+    // The base is about to change its mapping.
+    forgetFlags();
     if (m_keepingPreviousAnswers) {
         // The previous answer is whether the row is shown now; the base only asks about rows of
         // categories it has mapped, so this looks up and maps nothing new.

@@ -53,6 +53,7 @@ private:
     std::optional<bool> answerFromLabels(int sourceRow, const QModelIndex &sourceParent) const;
     void forgetAnswers(const QModelIndex &sourceTopLeft, const QModelIndex &sourceBottomRight);
     void forgetAllAnswers();
+    void forgetFlags() const;
     template <typename Expression>
     void applyFilterExpression(const Expression &expression);
 
@@ -68,6 +69,9 @@ private:
     // the entry model and the filter reads its display text; forgotten as the tree changes.
     mutable std::optional<EntryFilterAnswers> m_answers;
     std::vector<QMetaObject::Connection> m_sourceConnections;
+    // The proxy index that flags answered last, and the answer.
+    mutable QModelIndex m_lastFlagsIndex;
+    mutable Qt::ItemFlags m_lastFlags;
 };
 
 } // namespace QtGui

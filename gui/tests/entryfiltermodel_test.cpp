@@ -108,6 +108,33 @@ TEST_F(EntryFilterModelTest, ARenamedCategoryShowsOrHidesItsChildrenWhenTheFilte
     EXPECT_TRUE(shown().count("x"));
 }
 
+// A view asks for the flags of a row again after every change; they must be those of the entry that
+// is at that row now, also after a move within the category or a new filter put another one there.
+TEST_F(EntryFilterModelTest, FlagsAreThoseOfTheEntryNowAtTheRow)
+{
+    const auto mail = model.index(QtGui::entryFromPath(model, {"accounts", "Mail"}));
+    const auto firstUnderMail = [this, &mail] { return filter.index(0, 0, filter.mapFromSource(mail)); };
+    const auto isCategoryRow = [](const QModelIndex &index) {
+        const auto flags = index.flags();
+        return flags.testFlag(Qt::ItemIsDropEnabled) && !flags.testFlag(Qt::ItemNeverHasChildren);
+    };
+    const auto isAccountRow = [](const QModelIndex &index) {
+        const auto flags = index.flags();
+        return !flags.testFlag(Qt::ItemIsDropEnabled) && flags.testFlag(Qt::ItemNeverHasChildren);
+    };
+    EXPECT_TRUE(isAccountRow(firstUnderMail()));
+    ASSERT_TRUE(model.moveRows(mail, 2, 1, mail, 0));
+    EXPECT_EQ(firstUnderMail().data().toString(), QStringLiteral("Old"));
+    EXPECT_TRUE(isCategoryRow(firstUnderMail()));
+    ASSERT_TRUE(model.moveRows(mail, 0, 1, mail, 3));
+    EXPECT_TRUE(isAccountRow(firstUnderMail()));
+    filter.setFilterRegularExpression(QStringLiteral("^x$"));
+    EXPECT_TRUE(isCategoryRow(firstUnderMail()));
+    filter.setFilterRegularExpression(QStringLiteral("work"));
+    EXPECT_EQ(firstUnderMail().data().toString(), QStringLiteral("Work"));
+    EXPECT_TRUE(isAccountRow(firstUnderMail()));
+}
+
 TEST_F(EntryFilterModelTest, PassesEntryModelOperationsThrough)
 {
     EXPECT_EQ(filter.entryModel(), &model);
