@@ -87,6 +87,9 @@ void EntryFilterModel::applyFilterExpression(const Expression &expression)
 {
     const auto previous = filterRegularExpression();
     m_previousAcceptedAll = previous.pattern().isEmpty();
+    if (m_answers && m_answers->expression() != previous) {
+        m_answers.reset();
+    }
     m_keepingPreviousAnswers = true;
     QSortFilterProxyModel::setFilterRegularExpression(expression);
     m_keepingPreviousAnswers = false;
@@ -165,9 +168,17 @@ bool EntryFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &source
     // The base is about to change its mapping.
     forgetFlags();
     if (m_keepingPreviousAnswers) {
-        // The previous answer is whether the row is shown now; the base only asks about rows of
-        // categories it has mapped, so this looks up and maps nothing new.
-        return m_previousAcceptedAll || mapFromSource(sourceModel()->index(sourceRow, 0, sourceParent)).isValid();
+        if (m_previousAcceptedAll) {
+            return true;
+        }
+        // The previous expression's answers from the labels, where there are any: they hold for
+        // the tree as it is now, while looking the row up in the mapping would read every entry.
+        if (const auto answer = previousAnswerFromLabels(sourceRow, sourceParent)) {
+            return *answer;
+        }
+        // Whether the row is shown now; the base only asks about rows of categories it has mapped,
+        // so this looks up and maps nothing new.
+        return mapFromSource(sourceModel()->index(sourceRow, 0, sourceParent)).isValid();
     }
     if (const auto answer = answerFromLabels(sourceRow, sourceParent)) {
         return *answer;
@@ -190,6 +201,7 @@ std::optional<bool> EntryFilterModel::answerFromLabels(int sourceRow, const QMod
     // the same answers, worked out once per category instead of through the model row by row.
     if (!m_entryModel || sourceModel() != m_entryModel || filterKeyColumn() != 0 ||
         (filterRole() != Qt::DisplayRole && filterRole() != Qt::EditRole)) {
+        m_answers.reset();
         return std::nullopt;
     }
     const auto expression = filterRegularExpression();
@@ -199,6 +211,19 @@ std::optional<bool> EntryFilterModel::answerFromLabels(int sourceRow, const QMod
     if (!m_answers || m_answers->expression() != expression) {
         m_answers.emplace(expression);
     }
+    return storedAnswer(sourceRow, sourceParent);
+}
+
+std::optional<bool> EntryFilterModel::previousAnswerFromLabels(int sourceRow, const QModelIndex &sourceParent) const
+{
+    if (!m_answers || !m_entryModel || sourceModel() != m_entryModel) {
+        return std::nullopt;
+    }
+    return storedAnswer(sourceRow, sourceParent);
+}
+
+std::optional<bool> EntryFilterModel::storedAnswer(int sourceRow, const QModelIndex &sourceParent) const
+{
     if (!sourceParent.isValid()) {
         const auto *const root = m_entryModel->rootEntry();
         if (sourceRow != 0 || !root) {

@@ -51,6 +51,9 @@ private:
     bool isAccount(const QModelIndex &index) const;
     // The answer from the entries' labels, or nothing where the base's own test has to give it.
     std::optional<bool> answerFromLabels(int sourceRow, const QModelIndex &sourceParent) const;
+    // The same from the answers kept for the expression before the current one.
+    std::optional<bool> previousAnswerFromLabels(int sourceRow, const QModelIndex &sourceParent) const;
+    std::optional<bool> storedAnswer(int sourceRow, const QModelIndex &sourceParent) const;
     void forgetAnswers(const QModelIndex &sourceTopLeft, const QModelIndex &sourceBottomRight);
     void forgetAllAnswers();
     void forgetFlags() const;
