@@ -54,12 +54,14 @@ void EntryFilterModel::setSourceModel(QAbstractItemModel *sourceModel)
     m_sourceConnections.clear();
     forgetAllAnswers();
     forgetFlags();
+    forgetChildFlags();
     if (sourceModel) {
         // Connected before the base connects its own handlers, so what a change makes stale is gone
         // before the base tests any row again.
         m_sourceConnections = connectStructureChanges(sourceModel, this, [this] {
             forgetAllAnswers();
             forgetFlags();
+            forgetChildFlags();
         });
         m_sourceConnections.push_back(connect(sourceModel, &QAbstractItemModel::dataChanged, this,
                                               [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
@@ -116,32 +118,85 @@ int EntryFilterModel::rowCount(const QModelIndex &parent) const
 Qt::ItemFlags EntryFilterModel::flags(const QModelIndex &index) const
 {
     auto *const source = sourceModel();
-    if (!source || !index.isValid()) {
+    if (!source || !index.isValid() || index.model() != this) {
         return QSortFilterProxyModel::flags(index);
     }
-    // The tree view asks two or three times in a row about each row it lays out. The entry model's
-    // flags follow from the entry alone, so the last answer holds until the rows change.
-    const auto remember = m_entryModel && source == m_entryModel;
-    if (remember && index == m_lastFlagsIndex) {
+    if (!m_entryModel || source != m_entryModel) {
+        return source->flags(mapToSource(index));
+    }
+    // The tree view asks two or three times in a row about each row it lays out, and about every
+    // row each time it lays them out. The entry model's flags follow from the entry alone, so they
+    // are kept: the last answer until the rows change, and those of a category's children until the
+    // source's rows change.
+    if (index == m_lastFlagsIndex) {
         return m_lastFlags;
     }
-    // The base's answer, with the row mapped to the source once for both questions.
     const auto sourceIndex = mapToSource(index);
-    auto flags = source->flags(sourceIndex);
-    const auto *const entry = m_entryModel ? m_entryModel->entry(sourceIndex) : nullptr;
+    m_lastFlags = keptFlags(index, sourceIndex);
+    m_lastFlagsIndex = index;
+    return m_lastFlags;
+}
+
+Qt::ItemFlags EntryFilterModel::keptFlags(const QModelIndex &index, const QModelIndex &sourceIndex) const
+{
+    if (sourceIndex.isValid() && sourceIndex.column() == 0) {
+        // The rows of one mapping (the internal pointer of their indexes) are the children of one
+        // category; finding it through the parent leaves the row's own entry unread.
+        if (index.internalPointer() != m_lastMapping) {
+            m_lastMappingParent = Io::asNode(m_entryModel->entry(mapToSource(index.parent())));
+            m_lastMapping = index.internalPointer();
+        }
+        if (m_lastMappingParent) {
+            const auto &flags = childFlags(*m_lastMappingParent);
+            const auto row = static_cast<std::size_t>(sourceIndex.row());
+            if (row < flags.size()) {
+                return flags[row];
+            }
+        }
+    }
+    return entryFlags(sourceIndex);
+}
+
+const std::vector<Qt::ItemFlags> &EntryFilterModel::childFlags(Io::NodeEntry &node) const
+{
+    if (&node != m_lastChildFlagsNode) {
+        auto known = m_childFlags.find(&node);
+        if (known == m_childFlags.end()) {
+            std::vector<Qt::ItemFlags> flags;
+            flags.reserve(node.children().size());
+            const auto parent = m_entryModel->index(&node);
+            for (auto row = 0, rows = static_cast<int>(node.children().size()); row < rows; ++row) {
+                flags.push_back(entryFlags(m_entryModel->index(row, 0, parent)));
+            }
+            known = m_childFlags.emplace(&node, std::move(flags)).first;
+        }
+        m_lastChildFlagsNode = &node;
+        m_lastChildFlags = &known->second;
+    }
+    return *m_lastChildFlags;
+}
+
+Qt::ItemFlags EntryFilterModel::entryFlags(const QModelIndex &sourceIndex) const
+{
+    auto flags = m_entryModel->flags(sourceIndex);
+    const auto *const entry = m_entryModel->entry(sourceIndex);
     if (entry && entry->type() == Io::EntryType::Account) {
         flags |= Qt::ItemNeverHasChildren;
     }
-    if (remember) {
-        m_lastFlagsIndex = index;
-        m_lastFlags = flags;
-    }
     return flags;
+}
+
+void EntryFilterModel::forgetChildFlags()
+{
+    m_childFlags.clear();
+    m_lastChildFlagsNode = nullptr;
+    m_lastChildFlags = nullptr;
 }
 
 void EntryFilterModel::forgetFlags() const
 {
     m_lastFlagsIndex = QModelIndex();
+    m_lastMapping = nullptr;
 }
 
 bool EntryFilterModel::isNode(const QModelIndex &index) const

@@ -6,6 +6,7 @@
 #include <QSortFilterProxyModel>
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace QtGui {
@@ -57,6 +58,11 @@ private:
     void forgetAnswers(const QModelIndex &sourceTopLeft, const QModelIndex &sourceBottomRight);
     void forgetAllAnswers();
     void forgetFlags() const;
+    Qt::ItemFlags keptFlags(const QModelIndex &index, const QModelIndex &sourceIndex) const;
+    const std::vector<Qt::ItemFlags> &childFlags(Io::NodeEntry &node) const;
+    // The entry model's flags, with Qt::ItemNeverHasChildren for an account.
+    Qt::ItemFlags entryFlags(const QModelIndex &sourceIndex) const;
+    void forgetChildFlags();
     template <typename Expression>
     void applyFilterExpression(const Expression &expression);
 
@@ -75,6 +81,13 @@ private:
     // The proxy index that flags answered last, and the answer.
     mutable QModelIndex m_lastFlagsIndex;
     mutable Qt::ItemFlags m_lastFlags;
+    // The mapping whose rows flags answered last, and the category they are the children of.
+    mutable const void *m_lastMapping = nullptr;
+    mutable Io::NodeEntry *m_lastMappingParent = nullptr;
+    // The flags of the children of the categories asked about, by row.
+    mutable std::unordered_map<const Io::NodeEntry *, std::vector<Qt::ItemFlags>> m_childFlags;
+    mutable const Io::NodeEntry *m_lastChildFlagsNode = nullptr;
+    mutable const std::vector<Qt::ItemFlags> *m_lastChildFlags = nullptr;
 };
 
 } // namespace QtGui
