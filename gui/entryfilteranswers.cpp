@@ -6,6 +6,12 @@
 
 namespace QtGui {
 
+namespace {
+
+constexpr std::size_t prefetchDistance = 8;
+
+} // namespace
+
 EntryFilterAnswers::EntryFilterAnswers(const QRegularExpression &expression)
     : m_matcher(expression)
 {}
@@ -30,9 +36,20 @@ const EntryFilterAnswers::Children &EntryFilterAnswers::children(const Io::NodeE
         return known->second;
     }
     const auto nodeMatches = m_matcher.matches(node.label());
+    const auto entries = node.children();
     Children answers;
-    answers.shown.reserve(node.children().size());
-    for (const auto *const child : node.children()) {
+    answers.shown.reserve(entries.size());
+    for (std::size_t row = 0; row < entries.size(); ++row) {
+        // The entries lie wherever they were allocated, and a long label in a block of its own: both
+        // are asked for some rows ahead, so that reading the labels of a large category overlaps
+        // instead of waiting on the memory for one entry after the other.
+        if (row + 2 * prefetchDistance < entries.size()) {
+            __builtin_prefetch(entries[row + 2 * prefetchDistance]);
+        }
+        if (row + prefetchDistance < entries.size()) {
+            __builtin_prefetch(entries[row + prefetchDistance]->label().data());
+        }
+        const auto *const child = entries[row];
         const auto childMatches = m_matcher.matches(child->label());
         const auto *const childNode = Io::asNode(child);
         const auto matchBelowChild = childNode && children(*childNode).matchBelow;

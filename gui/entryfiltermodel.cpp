@@ -72,6 +72,15 @@ void EntryFilterModel::setSourceModel(QAbstractItemModel *sourceModel)
     auto *const entryModel = qobject_cast<EntryModel *>(sourceModel);
     QSortFilterProxyModel::setSourceModel(sourceModel);
     m_entryModel = entryModel;
+    if (m_entryModel) {
+        // The base lets go of a destroyed source as well.
+        m_sourceConnections.push_back(connect(m_entryModel, &QObject::destroyed, this, [this] {
+            m_entryModel = nullptr;
+            m_answers.reset();
+            forgetFlags();
+            forgetChildFlags();
+        }));
+    }
 }
 
 void EntryFilterModel::setFilterRegularExpression(const QString &pattern)
@@ -121,7 +130,7 @@ Qt::ItemFlags EntryFilterModel::flags(const QModelIndex &index) const
     if (!source || !index.isValid() || index.model() != this) {
         return QSortFilterProxyModel::flags(index);
     }
-    if (!m_entryModel || source != m_entryModel) {
+    if (!m_entryModel) {
         return source->flags(mapToSource(index));
     }
     // The tree view asks two or three times in a row about each row it lays out, and about every
@@ -254,16 +263,17 @@ std::optional<bool> EntryFilterModel::answerFromLabels(int sourceRow, const QMod
     // The base matches the text that the source model gives for the filter's column and role; the
     // entry model's display and edit text of column 0 is the label, so the labels themselves give
     // the same answers, worked out once per category instead of through the model row by row.
-    if (!m_entryModel || sourceModel() != m_entryModel || filterKeyColumn() != 0 ||
-        (filterRole() != Qt::DisplayRole && filterRole() != Qt::EditRole)) {
+    if (!m_entryModel || filterKeyColumn() != 0 || (filterRole() != Qt::DisplayRole && filterRole() != Qt::EditRole)) {
         m_answers.reset();
         return std::nullopt;
     }
     const auto expression = filterRegularExpression();
-    if (expression.pattern().isEmpty()) {
-        return true;
-    }
+    // Answers are kept for non-empty expressions only.
     if (!m_answers || m_answers->expression() != expression) {
+        if (expression.pattern().isEmpty()) {
+            m_answers.reset();
+            return true;
+        }
         m_answers.emplace(expression);
     }
     return storedAnswer(sourceRow, sourceParent);
@@ -271,7 +281,7 @@ std::optional<bool> EntryFilterModel::answerFromLabels(int sourceRow, const QMod
 
 std::optional<bool> EntryFilterModel::previousAnswerFromLabels(int sourceRow, const QModelIndex &sourceParent) const
 {
-    if (!m_answers || !m_entryModel || sourceModel() != m_entryModel) {
+    if (!m_answers || !m_entryModel) {
         return std::nullopt;
     }
     return storedAnswer(sourceRow, sourceParent);

@@ -162,4 +162,21 @@ TEST(EntryFilterModel, WithAnotherSourceModelPassesNothingThrough)
     EXPECT_STREQ(filter.metaObject()->className(), "QtGui::EntryFilterModel");
 }
 
+TEST(EntryFilterModel, LetsGoOfADestroyedEntryModel)
+{
+    EntryFilterModel filter;
+    auto root = GuiTesting::sampleTree();
+    auto model = std::make_unique<EntryModel>();
+    model->setRootEntry(root.get());
+    filter.setSourceModel(model.get());
+    filter.setFilterRegularExpression(QStringLiteral("mail"));
+    EXPECT_EQ(filter.rowCount(), 1);
+    model.reset();
+    EXPECT_EQ(filter.entryModel(), nullptr);
+    EXPECT_EQ(filter.rowCount(), 0);
+    filter.setInsertTypeToAccount();
+    filter.setFilterRegularExpression(QString());
+    EXPECT_EQ(filter.rowCount(), 0);
+}
+
 } // namespace
