@@ -169,7 +169,7 @@ TEST(EntryFilterModel, LetsGoOfADestroyedEntryModel)
     auto model = std::make_unique<EntryModel>();
     model->setRootEntry(root.get());
     filter.setSourceModel(model.get());
-    filter.setFilterRegularExpression(QStringLiteral("mail"));
+    filter.setFilterRegularExpression(QStringLiteral("Mail"));
     EXPECT_EQ(filter.rowCount(), 1);
     model.reset();
     EXPECT_EQ(filter.entryModel(), nullptr);
