@@ -162,6 +162,67 @@ TEST(EntryFilterModel, WithAnotherSourceModelPassesNothingThrough)
     EXPECT_STREQ(filter.metaObject()->className(), "QtGui::EntryFilterModel");
 }
 
+// The label paths of every row a proxy shows.
+std::set<std::string> shownPaths(const QAbstractItemModel &proxy, const QModelIndex &parent = QModelIndex(),
+                                 const std::string &prefix = std::string())
+{
+    std::set<std::string> paths;
+    for (auto row = 0; row < proxy.rowCount(parent); ++row) {
+        const auto index = proxy.index(row, 0, parent);
+        const auto path = prefix + "/" + index.data().toString().toStdString();
+        paths.insert(path);
+        paths.merge(shownPaths(proxy, index, path));
+    }
+    return paths;
+}
+
+void mirror(const Io::NodeEntry &node, QStandardItem &item)
+{
+    for (const auto *const child : node.children()) {
+        auto *const childItem = new QStandardItem(QString::fromStdString(child->label()));
+        item.appendRow(childItem);
+        if (const auto *const childNode = Io::asNode(child)) {
+            mirror(*childNode, *childItem);
+        }
+    }
+}
+
+// Over the entry model the filter reads the labels from the entries; over any other model it takes
+// the text from the model row by row. Both must show the same rows.
+TEST(EntryFilterModel, ShowsWhatTheSameFilterShowsOverAPlainModelOfTheTree)
+{
+    auto root = GuiTesting::sampleTree();
+    auto *const bank = Io::asNode(root->children()[1]);
+    new Io::AccountEntry("\xE2\x84\xAA"
+                         "ey",
+                         bank);
+    auto *const deep = new Io::NodeEntry("Deep", root.get());
+    new Io::AccountEntry("\xC5\xBFtore", new Io::NodeEntry("Deeper", new Io::NodeEntry("Deepest", deep)));
+    new Io::NodeEntry("Empty", root.get());
+    EntryModel model;
+    model.setRootEntry(root.get());
+    QStandardItemModel plain;
+    auto *const rootItem = new QStandardItem(QString::fromStdString(root->label()));
+    plain.appendRow(rootItem);
+    mirror(*root, *rootItem);
+
+    EntryFilterModel overEntries;
+    overEntries.setSourceModel(&model);
+    EntryFilterModel overPlain;
+    overPlain.setSourceModel(&plain);
+    ASSERT_EQ(shownPaths(overEntries), shownPaths(overPlain));
+    for (const auto sensitivity : {Qt::CaseInsensitive, Qt::CaseSensitive}) {
+        overEntries.setFilterCaseSensitivity(sensitivity);
+        overPlain.setFilterCaseSensitivity(sensitivity);
+        for (const auto *const pattern :
+             {"mail", "MAIL", "k", "K", "s", "x", "^x$", "e.p", "deep", "empty", "o", "", "nothing"}) {
+            overEntries.setFilterRegularExpression(QString::fromUtf8(pattern));
+            overPlain.setFilterRegularExpression(QString::fromUtf8(pattern));
+            EXPECT_EQ(shownPaths(overEntries), shownPaths(overPlain)) << pattern << " case " << sensitivity;
+        }
+    }
+}
+
 TEST(EntryFilterModel, LetsGoOfADestroyedEntryModel)
 {
     EntryFilterModel filter;
