@@ -229,7 +229,7 @@ void EntryFilterModel::setInsertTypeToAccount()
 
 bool EntryFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
-    // The base is about to change its mapping.
+    // The base tests rows as it builds or changes a mapping, after which a row may be another one.
     forgetFlags();
     if (m_keepingPreviousAnswers) {
         if (m_previousAcceptedAll) {

@@ -74,8 +74,9 @@ private:
 
     EntryModel *m_entryModel = nullptr;
 
-    // The answers for the current expression, worked out from the entries' labels when the source is
-    // the entry model and the filter reads its display text; forgotten as the tree changes.
+    // The answers for the current expression (while a new one is taken, for the previous one),
+    // worked out from the entries' labels when the source is the entry model and the filter reads
+    // its display text; forgotten as the tree changes.
     mutable std::optional<EntryFilterAnswers> m_answers;
     std::vector<QMetaObject::Connection> m_sourceConnections;
     // The proxy index that flags answered last, and the answer.
