@@ -52,6 +52,7 @@ void EntryFilterModel::setSourceModel(QAbstractItemModel *sourceModel)
         disconnect(connection);
     }
     m_sourceConnections.clear();
+    m_rowsFollowAnswers = false;
     forgetAllAnswers();
     forgetFlags();
     forgetChildFlags();
@@ -62,11 +63,13 @@ void EntryFilterModel::setSourceModel(QAbstractItemModel *sourceModel)
             forgetAllAnswers();
             forgetFlags();
             forgetChildFlags();
+            m_rowsFollowAnswers = false;
         });
         m_sourceConnections.push_back(connect(sourceModel, &QAbstractItemModel::dataChanged, this,
                                               [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
                                                   forgetAnswers(topLeft, bottomRight);
                                                   forgetFlags();
+                                                  m_rowsFollowAnswers = false;
                                               }));
     }
     auto *const entryModel = qobject_cast<EntryModel *>(sourceModel);
@@ -107,6 +110,7 @@ void EntryFilterModel::applyFilterExpression(const Expression &expression)
     if (filterRegularExpression() != previous) {
         m_answers.reset();
         invalidate();
+        m_rowsFollowAnswers = true;
     }
 }
 
@@ -235,10 +239,12 @@ bool EntryFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &source
         if (m_previousAcceptedAll) {
             return true;
         }
-        // The previous expression's answers from the labels, where there are any: they hold for
-        // the tree as it is now, while looking the row up in the mapping would read every entry.
-        if (const auto answer = previousAnswerFromLabels(sourceRow, sourceParent)) {
-            return *answer;
+        // The previous expression's answers from the labels, while the rows shown are still theirs:
+        // looking the row up in the mapping would read every entry.
+        if (m_rowsFollowAnswers) {
+            if (const auto answer = previousAnswerFromLabels(sourceRow, sourceParent)) {
+                return *answer;
+            }
         }
         // Whether the row is shown now; the base only asks about rows of categories it has mapped,
         // so this looks up and maps nothing new.

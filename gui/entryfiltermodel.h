@@ -71,6 +71,10 @@ private:
     bool m_keepingPreviousAnswers = false;
     // An empty expression accepts every row.
     bool m_previousAcceptedAll = false;
+    // Whether the rows shown are those the kept answers give: true from the layout change that
+    // applies a new expression until the source changes (the base then tests only the rows that
+    // changed, so a category whose only match went away stays).
+    bool m_rowsFollowAnswers = false;
 
     EntryModel *m_entryModel = nullptr;
 

@@ -6,6 +6,7 @@
 #include "modeltester.h"
 
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 
 #include <gtest/gtest.h>
@@ -106,6 +107,25 @@ TEST_F(EntryFilterModelTest, ARenamedCategoryShowsOrHidesItsChildrenWhenTheFilte
     EXPECT_FALSE(shown().count("x"));
     filter.setFilterRegularExpression(QStringLiteral("old"));
     EXPECT_TRUE(shown().count("x"));
+}
+
+// A rename under the filter leaves the category above shown although nothing in it matches any more;
+// the next expression still comes as one layout change, without rows going first.
+TEST_F(EntryFilterModelTest, ANewExpressionAfterAnEditUnderTheFilterIsOneLayoutChange)
+{
+    GuiTesting::ModelTester tester(&filter);
+    filter.setFilterRegularExpression(QStringLiteral("mail"));
+    const auto mailbox = model.index(QtGui::entryFromPath(model, {"accounts", "Bank", "Mailbox"}));
+    ASSERT_TRUE(model.setData(mailbox, QStringLiteral("Box"), Qt::EditRole));
+    EXPECT_TRUE(shown().count("Bank"));
+    QSignalSpy removed(&filter, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&filter, &QAbstractItemModel::rowsInserted);
+    QSignalSpy layoutChanged(&filter, &QAbstractItemModel::layoutChanged);
+    filter.setFilterRegularExpression(QStringLiteral("mai"));
+    EXPECT_EQ(removed.count(), 0);
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(layoutChanged.count(), 1);
+    EXPECT_EQ(shown(), (std::set<std::string>{"accounts", "Mail", "Provider", "Work", "Old"}));
 }
 
 // A view asks for the flags of a row again after every change; they must be those of the entry that
