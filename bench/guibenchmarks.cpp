@@ -146,16 +146,25 @@ private:
 
     void applyDefaultExpanding(const QModelIndex &parent)
     {
-        for (auto row = 0, rows = m_filterModel.rowCount(parent); row < rows; ++row) {
-            const auto index = m_filterModel.index(row, 0, parent);
-            if (!index.isValid()) {
-                return;
+        const auto expandByDefault = [this](Io::Entry *entry) {
+            const auto index = m_filterModel.mapFromSource(m_entryModel.index(entry));
+            if (index.isValid()) {
+                applyDefaultExpanding(index);
+                m_treeView.setExpanded(index, m_filterModel.data(index, QtGui::DefaultExpandedRole).toBool());
             }
-            if (index.flags().testFlag(Qt::ItemNeverHasChildren)) {
-                continue;
+        };
+        if (!parent.isValid()) {
+            if (auto *const root = m_entryModel.rootEntry()) {
+                expandByDefault(root);
             }
-            applyDefaultExpanding(index);
-            m_treeView.setExpanded(index, m_filterModel.data(index, QtGui::DefaultExpandedRole).toBool());
+            return;
+        }
+        if (auto *const node = Io::asNode(m_entryModel.entry(m_filterModel.mapToSource(parent)))) {
+            for (auto *const child : node->children()) {
+                if (child->type() == Io::EntryType::Node) {
+                    expandByDefault(child);
+                }
+            }
         }
     }
 

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "gui/entryfilteranswers.h"
+
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
 
-#include <string>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace QtGui {
 
@@ -46,8 +50,19 @@ protected:
 private:
     bool hasAcceptedChildren(const QModelIndex &sourceIndex) const;
     bool isAccount(const QModelIndex &index) const;
-    // The base's test of a category's own label within its parent.
-    bool parentAccepted(const QModelIndex &sourceParent) const;
+    // The answer from the entries' labels, or nothing where the base's own test has to give it.
+    std::optional<bool> answerFromLabels(int sourceRow, const QModelIndex &sourceParent) const;
+    // The same from the answers kept for the expression before the current one.
+    std::optional<bool> previousAnswerFromLabels(int sourceRow, const QModelIndex &sourceParent) const;
+    std::optional<bool> storedAnswer(int sourceRow, const QModelIndex &sourceParent) const;
+    void forgetAnswers(const QModelIndex &sourceTopLeft, const QModelIndex &sourceBottomRight);
+    void forgetAllAnswers();
+    void forgetFlags() const;
+    Qt::ItemFlags keptFlags(const QModelIndex &index, const QModelIndex &sourceIndex) const;
+    const std::vector<Qt::ItemFlags> &childFlags(Io::NodeEntry &node) const;
+    // The entry model's flags, with Qt::ItemNeverHasChildren for an account.
+    Qt::ItemFlags entryFlags(const QModelIndex &sourceIndex) const;
+    void forgetChildFlags();
     template <typename Expression>
     void applyFilterExpression(const Expression &expression);
 
@@ -56,18 +71,28 @@ private:
     bool m_keepingPreviousAnswers = false;
     // An empty expression accepts every row.
     bool m_previousAcceptedAll = false;
+    // Whether the rows shown are those the kept answers give: true from the layout change that
+    // applies a new expression until the source changes (the base then tests only the rows that
+    // changed, so a category whose only match went away stays).
+    bool m_rowsFollowAnswers = false;
 
     EntryModel *m_entryModel = nullptr;
 
-    // The last category label that parentAccepted tested, with the expression and the answer.
-    struct ParentTest
-    {
-        bool valid = false;
-        bool accepted = false;
-        std::string label;
-        QRegularExpression expression;
-    };
-    mutable ParentTest m_parentTest;
+    // The answers for the current expression (while a new one is taken, for the previous one),
+    // worked out from the entries' labels when the source is the entry model and the filter reads
+    // its display text; forgotten as the tree changes.
+    mutable std::optional<EntryFilterAnswers> m_answers;
+    std::vector<QMetaObject::Connection> m_sourceConnections;
+    // The proxy index that flags answered last, and the answer.
+    mutable QModelIndex m_lastFlagsIndex;
+    mutable Qt::ItemFlags m_lastFlags;
+    // The mapping whose rows flags answered last, and the category they are the children of.
+    mutable const void *m_lastMapping = nullptr;
+    mutable Io::NodeEntry *m_lastMappingParent = nullptr;
+    // The flags of the children of the categories asked about, by row.
+    mutable std::unordered_map<const Io::NodeEntry *, std::vector<Qt::ItemFlags>> m_childFlags;
+    mutable const Io::NodeEntry *m_lastChildFlagsNode = nullptr;
+    mutable const std::vector<Qt::ItemFlags> *m_lastChildFlags = nullptr;
 };
 
 } // namespace QtGui

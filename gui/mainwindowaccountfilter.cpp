@@ -8,6 +8,7 @@
 #include "gui/fieldmodel.h"
 #include "storefile/accountentry.h"
 #include "storefile/entry.h"
+#include "storefile/nodeentry.h"
 
 #include <QRegularExpression>
 
@@ -37,18 +38,27 @@ void MainWindow::applyFilter(const QString &filterText)
 
 void MainWindow::applyDefaultExpanding(const QModelIndex &parent)
 {
-    for (int row = 0, rows = entryFilterModel->rowCount(parent); row < rows; ++row) {
-        const QModelIndex index = entryFilterModel->index(row, 0, parent);
-        if (!index.isValid()) {
-            break;
+    // Only categories expand, so the walk goes through the categories of the tree itself in the order
+    // of their rows, rather than asking the filter about every row and so about every account.
+    const auto expandByDefault = [this](Io::Entry *entry) {
+        const QModelIndex index = entryFilterModel->mapFromSource(entryModel->index(entry));
+        if (index.isValid()) {
+            applyDefaultExpanding(index);
+            ui->treeView->setExpanded(index, entryFilterModel->data(index, DefaultExpandedRole).toBool());
         }
-        // An account is never expanded (the filter marks it as never having children), and asking
-        // the view to collapse each of 100,000 of them costs a persistent index apiece.
-        if (index.flags().testFlag(Qt::ItemNeverHasChildren)) {
-            continue;
+    };
+    if (!parent.isValid()) {
+        if (Io::NodeEntry *root = entryModel->rootEntry()) {
+            expandByDefault(root);
         }
-        applyDefaultExpanding(index);
-        ui->treeView->setExpanded(index, entryFilterModel->data(index, DefaultExpandedRole).toBool());
+        return;
+    }
+    if (Io::NodeEntry *node = Io::asNode(entryModel->entry(entryFilterModel->mapToSource(parent)))) {
+        for (Io::Entry *child : node->children()) {
+            if (child->type() == Io::EntryType::Node) {
+                expandByDefault(child);
+            }
+        }
     }
 }
 

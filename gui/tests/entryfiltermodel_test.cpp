@@ -6,6 +6,7 @@
 #include "modeltester.h"
 
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 
 #include <gtest/gtest.h>
@@ -108,6 +109,52 @@ TEST_F(EntryFilterModelTest, ARenamedCategoryShowsOrHidesItsChildrenWhenTheFilte
     EXPECT_TRUE(shown().count("x"));
 }
 
+// A rename under the filter leaves the category above shown although nothing in it matches any more;
+// the next expression still comes as one layout change, without rows going first.
+TEST_F(EntryFilterModelTest, ANewExpressionAfterAnEditUnderTheFilterIsOneLayoutChange)
+{
+    GuiTesting::ModelTester tester(&filter);
+    filter.setFilterRegularExpression(QStringLiteral("mail"));
+    const auto mailbox = model.index(QtGui::entryFromPath(model, {"accounts", "Bank", "Mailbox"}));
+    ASSERT_TRUE(model.setData(mailbox, QStringLiteral("Box"), Qt::EditRole));
+    EXPECT_TRUE(shown().count("Bank"));
+    QSignalSpy removed(&filter, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&filter, &QAbstractItemModel::rowsInserted);
+    QSignalSpy layoutChanged(&filter, &QAbstractItemModel::layoutChanged);
+    filter.setFilterRegularExpression(QStringLiteral("mai"));
+    EXPECT_EQ(removed.count(), 0);
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(layoutChanged.count(), 1);
+    EXPECT_EQ(shown(), (std::set<std::string>{"accounts", "Mail", "Provider", "Work", "Old"}));
+}
+
+// A view asks for the flags of a row again after every change; they must be those of the entry that
+// is at that row now, also after a move within the category or a new filter put another one there.
+TEST_F(EntryFilterModelTest, FlagsAreThoseOfTheEntryNowAtTheRow)
+{
+    const auto mail = model.index(QtGui::entryFromPath(model, {"accounts", "Mail"}));
+    const auto firstUnderMail = [this, &mail] { return filter.index(0, 0, filter.mapFromSource(mail)); };
+    const auto isCategoryRow = [](const QModelIndex &index) {
+        const auto flags = index.flags();
+        return flags.testFlag(Qt::ItemIsDropEnabled) && !flags.testFlag(Qt::ItemNeverHasChildren);
+    };
+    const auto isAccountRow = [](const QModelIndex &index) {
+        const auto flags = index.flags();
+        return !flags.testFlag(Qt::ItemIsDropEnabled) && flags.testFlag(Qt::ItemNeverHasChildren);
+    };
+    EXPECT_TRUE(isAccountRow(firstUnderMail()));
+    ASSERT_TRUE(model.moveRows(mail, 2, 1, mail, 0));
+    EXPECT_EQ(firstUnderMail().data().toString(), QStringLiteral("Old"));
+    EXPECT_TRUE(isCategoryRow(firstUnderMail()));
+    ASSERT_TRUE(model.moveRows(mail, 0, 1, mail, 3));
+    EXPECT_TRUE(isAccountRow(firstUnderMail()));
+    filter.setFilterRegularExpression(QStringLiteral("^x$"));
+    EXPECT_TRUE(isCategoryRow(firstUnderMail()));
+    filter.setFilterRegularExpression(QStringLiteral("work"));
+    EXPECT_EQ(firstUnderMail().data().toString(), QStringLiteral("Work"));
+    EXPECT_TRUE(isAccountRow(firstUnderMail()));
+}
+
 TEST_F(EntryFilterModelTest, PassesEntryModelOperationsThrough)
 {
     EXPECT_EQ(filter.entryModel(), &model);
@@ -133,6 +180,84 @@ TEST(EntryFilterModel, WithAnotherSourceModelPassesNothingThrough)
     filter.setInsertTypeToAccount();
     EXPECT_FALSE(filter.isNode(filter.index(0, 0)));
     EXPECT_STREQ(filter.metaObject()->className(), "QtGui::EntryFilterModel");
+}
+
+// The label paths of every row a proxy shows.
+std::set<std::string> shownPaths(const QAbstractItemModel &proxy, const QModelIndex &parent = QModelIndex(),
+                                 const std::string &prefix = std::string())
+{
+    std::set<std::string> paths;
+    for (auto row = 0; row < proxy.rowCount(parent); ++row) {
+        const auto index = proxy.index(row, 0, parent);
+        const auto path = prefix + "/" + index.data().toString().toStdString();
+        paths.insert(path);
+        paths.merge(shownPaths(proxy, index, path));
+    }
+    return paths;
+}
+
+void mirror(const Io::NodeEntry &node, QStandardItem &item)
+{
+    for (const auto *const child : node.children()) {
+        auto *const childItem = new QStandardItem(QString::fromStdString(child->label()));
+        item.appendRow(childItem);
+        if (const auto *const childNode = Io::asNode(child)) {
+            mirror(*childNode, *childItem);
+        }
+    }
+}
+
+// Over the entry model the filter reads the labels from the entries; over any other model it takes
+// the text from the model row by row. Both must show the same rows.
+TEST(EntryFilterModel, ShowsWhatTheSameFilterShowsOverAPlainModelOfTheTree)
+{
+    auto root = GuiTesting::sampleTree();
+    auto *const bank = Io::asNode(root->children()[1]);
+    new Io::AccountEntry("\xE2\x84\xAA"
+                         "ey",
+                         bank);
+    auto *const deep = new Io::NodeEntry("Deep", root.get());
+    new Io::AccountEntry("\xC5\xBFtore", new Io::NodeEntry("Deeper", new Io::NodeEntry("Deepest", deep)));
+    new Io::NodeEntry("Empty", root.get());
+    EntryModel model;
+    model.setRootEntry(root.get());
+    QStandardItemModel plain;
+    auto *const rootItem = new QStandardItem(QString::fromStdString(root->label()));
+    plain.appendRow(rootItem);
+    mirror(*root, *rootItem);
+
+    EntryFilterModel overEntries;
+    overEntries.setSourceModel(&model);
+    EntryFilterModel overPlain;
+    overPlain.setSourceModel(&plain);
+    ASSERT_EQ(shownPaths(overEntries), shownPaths(overPlain));
+    for (const auto sensitivity : {Qt::CaseInsensitive, Qt::CaseSensitive}) {
+        overEntries.setFilterCaseSensitivity(sensitivity);
+        overPlain.setFilterCaseSensitivity(sensitivity);
+        for (const auto *const pattern :
+             {"mail", "MAIL", "k", "K", "s", "x", "^x$", "e.p", "deep", "empty", "o", "", "nothing"}) {
+            overEntries.setFilterRegularExpression(QString::fromUtf8(pattern));
+            overPlain.setFilterRegularExpression(QString::fromUtf8(pattern));
+            EXPECT_EQ(shownPaths(overEntries), shownPaths(overPlain)) << pattern << " case " << sensitivity;
+        }
+    }
+}
+
+TEST(EntryFilterModel, LetsGoOfADestroyedEntryModel)
+{
+    EntryFilterModel filter;
+    auto root = GuiTesting::sampleTree();
+    auto model = std::make_unique<EntryModel>();
+    model->setRootEntry(root.get());
+    filter.setSourceModel(model.get());
+    filter.setFilterRegularExpression(QStringLiteral("Mail"));
+    EXPECT_EQ(filter.rowCount(), 1);
+    model.reset();
+    EXPECT_EQ(filter.entryModel(), nullptr);
+    EXPECT_EQ(filter.rowCount(), 0);
+    filter.setInsertTypeToAccount();
+    filter.setFilterRegularExpression(QString());
+    EXPECT_EQ(filter.rowCount(), 0);
 }
 
 } // namespace

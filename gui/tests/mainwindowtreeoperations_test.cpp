@@ -185,6 +185,29 @@ TEST_F(TreeOperations, ExpandsByDefaultAndEverythingWhileFiltering)
     EXPECT_FALSE(tree->isExpanded(treeIndex({QStringLiteral("Banking")})));
 }
 
+TEST_F(TreeOperations, ClearingTheFilterExpandsNestedCategoriesByTheirOwnDefaults)
+{
+    selectEntry(treeIndex({QStringLiteral("Banking")}));
+    answerEntryName(answerer, QStringLiteral("Add category"), QStringLiteral("Archive"));
+    ASSERT_TRUE(invoke("addCategory"));
+    selectEntry(treeIndex({QStringLiteral("Banking"), QStringLiteral("Archive")}));
+    answerEntryName(answerer, QStringLiteral("Add category"), QStringLiteral("Old"));
+    ASSERT_TRUE(invoke("addCategory"));
+    ASSERT_TRUE(answerer.allAnswered());
+    ASSERT_TRUE(tree->model()->setData(treeIndex({QStringLiteral("Banking"), QStringLiteral("Archive")}), false,
+                                       QtGui::DefaultExpandedRole));
+
+    auto *const filter = widget<QLineEdit>("accountFilterLineEdit");
+    filter->setText(QStringLiteral("old"));
+    EXPECT_TRUE(tree->isExpanded(treeIndex({QStringLiteral("Banking"), QStringLiteral("Archive")})));
+    filter->clear();
+    EXPECT_TRUE(tree->isExpanded(tree->model()->index(0, 0)));
+    EXPECT_TRUE(tree->isExpanded(treeIndex({QStringLiteral("Banking")})));
+    EXPECT_FALSE(tree->isExpanded(treeIndex({QStringLiteral("Banking"), QStringLiteral("Archive")})));
+    EXPECT_TRUE(
+        tree->isExpanded(treeIndex({QStringLiteral("Banking"), QStringLiteral("Archive"), QStringLiteral("Old")})));
+}
+
 TEST_F(TreeOperations, AddsEntriesThroughTheNameDialog)
 {
     const QModelIndex root = tree->model()->index(0, 0);
