@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTreeView>
 #include <QUndoStack>
@@ -172,12 +173,21 @@ private:
     void accountSelected(const QModelIndex &current)
     {
         auto *const entry = m_entryModel.entry(m_filterModel.mapToSource(current));
-        if (entry && entry->type() == Io::EntryType::Account) {
-            m_fieldModel.setAccountEntry(static_cast<Io::AccountEntry *>(entry));
-            m_tableView.resizeRowsToContents();
-        } else {
-            m_fieldModel.setAccountEntry(nullptr);
+        auto *const account =
+            entry && entry->type() == Io::EntryType::Account ? static_cast<Io::AccountEntry *>(entry) : nullptr;
+        if (account == m_fieldModel.accountEntry()) {
+            if (account) {
+                m_tableView.resizeRowsToContents();
+            }
+            return;
         }
+        m_fieldModel.setAccountEntry(account);
+        const QSignalBlocker rows(m_tableView.verticalHeader());
+        const QSignalBlocker columns(m_tableView.horizontalHeader());
+        if (account) {
+            m_tableView.resizeRowsToContents();
+        }
+        m_tableView.doItemsLayout();
     }
 
     void applyDefaultExpanding(const QModelIndex &parent)
