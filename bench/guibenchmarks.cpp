@@ -3,7 +3,8 @@
 // account and undoing and redoing one field edit, each up to the repainted views.
 //
 // The window's own code is not linked here: the fixture wires the models to a tree and a table view
-// the way the main window does (same view settings, same slots) so the models can be measured alone.
+// the way the main window does (same view settings, same slots, same font and icons) so the models
+// can be measured alone.
 
 #include "bench/generatedstore.h"
 
@@ -14,6 +15,7 @@
 
 #include "storefile/accountentry.h"
 #include "storefile/nodeentry.h"
+#include "widgets/qtguiarguments.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -362,6 +364,9 @@ void BM_UndoRedo(benchmark::State &state)
         w.settle();
         state.SetIterationTime(seconds(timer));
     }
+    // The store is kept for the next run, which must find the value unedited: an edit to the
+    // value the field already holds is no edit and leaves nothing to undo.
+    w.undoStack().undo();
     state.SetComplexityN(state.range(0));
 }
 
@@ -391,6 +396,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
+    // The program's own font and icon theme, as the window paints with them (folder icons included).
+    const Basalt::QtGuiArguments arguments;
+    arguments.applyArguments(false);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
