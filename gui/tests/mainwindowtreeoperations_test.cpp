@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTreeView>
@@ -347,6 +348,9 @@ TEST_F(TreeOperations, LaysOutTheFieldTableOfWhatIsSelected)
 {
     selectAccount();
     ASSERT_TRUE(fieldModel()->setData(fieldModel()->index(0, 1), QStringLiteral("jane\ndoe"), Qt::EditRole));
+    // More rows than the table shows, numbered with two digits: a scroll bar and a wider row header.
+    selectEntry(treeIndex({QStringLiteral("Mail")}));
+    ASSERT_TRUE(fieldModel()->insertRows(0, 40));
     const auto expectLaidOut = [this](const char *when) {
         const QAbstractItemView &view = *table; // where the size hint is public
         const QHeaderView &header = *table->verticalHeader();
@@ -362,10 +366,11 @@ TEST_F(TreeOperations, LaysOutTheFieldTableOfWhatIsSelected)
     {
         QStringList labels;
         int rows;
-    } selections[]{{{QStringLiteral("Mail")}, 2},
+    } selections[]{{{QStringLiteral("Banking"), QStringLiteral("Online banking")}, 3},
+                   {{QStringLiteral("Mail")}, 42},
                    {{QStringLiteral("Banking")}, 0},
                    {{QStringLiteral("Banking"), QStringLiteral("Online banking")}, 3},
-                   {{QStringLiteral("Mail")}, 2},
+                   {{QStringLiteral("Mail")}, 42},
                    {{QStringLiteral("Banking"), QStringLiteral("Online banking")}, 3}};
     for (const auto &selection : selections) {
         const std::string label = selection.labels.join(QLatin1Char('/')).toStdString();
@@ -376,6 +381,10 @@ TEST_F(TreeOperations, LaysOutTheFieldTableOfWhatIsSelected)
         expectLaidOut((label + ", events processed").c_str());
     }
     EXPECT_GT(table->rowHeight(0), table->rowHeight(1)) << "two lines";
+    selectEntry(treeIndex({QStringLiteral("Mail")}));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(table->verticalScrollBar()->isVisible());
+    EXPECT_GT(table->verticalScrollBar()->maximum(), 0) << "rows below the table";
 }
 
 TEST_F(TreeOperations, ShowsPasswordsByTheVisibilityChosen)
