@@ -1,15 +1,15 @@
 #include "app/cli/interactivecli.h"
 #include "app/version.h"
-#include "gui/widgetsgui.h"
+#include "app/widgetsguimodule.h"
 #include "storefile/crypto.h"
 #include "support/applicationdetails.h"
 #include "support/argument.h"
 #include "support/argumentparser.h"
 #include "support/console.h"
+#include "support/consolephrase.h"
 #include "support/helpargument.h"
+#include "support/platform/platform.h"
 #include "widgets/qtguiarguments.h"
-
-#include <QString>
 
 #include <iostream>
 #include <memory>
@@ -41,9 +41,12 @@ void fillApplicationDetails()
 // huge pages, which mimalloc asks the kernel for) that costs a few dozen page faults instead of tens
 // of thousands, a third of the load. mimalloc reads this option once, as it starts up, which happens
 // before the constructors of the libraries run: only the executable's pre-initialisers come earlier.
+// The threads that read a large tree's subtrees get the same pages: by default mimalloc commits the
+// first memory of a thread other than the main one piecemeal, which costs them 4 KiB page faults.
 void tuneAllocator(int, char **, char **)
 {
     mi_option_set_enabled(mi_option_large_os_pages, true);
+    mi_option_set(mi_option_eager_commit_delay, 0);
 }
 __attribute__((section(".preinit_array"), used)) void (*const tuneAllocatorEarly)(int, char **,
                                                                                   char **) = tuneAllocator;
@@ -98,14 +101,20 @@ int main()
     }
 
     const Basalt::Argument &widgetsGui = qtGuiArguments.qtWidgetsGuiArg();
-    if (widgetsGui.isPresent() || qtGuiArguments.qtQuickGuiArg().isPresent()) {
-        QString fileName;
-        if (fileArgument.isPresent()) {
-            fileName = QString::fromUtf8(fileArgument.firstValueOrEnvironment());
+    if (widgetsGui.isPresent()) {
+        std::string error;
+        auto *runGui = reinterpret_cast<CasketWidgetsGuiEntry *>(
+            Basalt::Platform::moduleSymbolBesideExecutable(App::widgetsGuiModuleName, App::widgetsGuiEntryName, error));
+        if (!runGui) {
+            Basalt::acquireConsole();
+            std::cerr << Basalt::ConsolePhrase::Error << "Unable to load the Qt widgets GUI: " << error
+                      << Basalt::ConsolePhrase::EndFlush;
+            return 1;
         }
-        if (widgetsGui.isPresent()) {
-            return QtGui::runWidgetsGui(argc, commandLine.argv.data(), qtGuiArguments, fileName);
-        }
+        const char *file = fileArgument.isPresent() ? fileArgument.firstValueOrEnvironment() : nullptr;
+        return runGui(argc, commandLine.argv.data(), &qtGuiArguments, file);
+    }
+    if (qtGuiArguments.qtQuickGuiArg().isPresent()) {
         Basalt::acquireConsole();
         std::cerr << "The application has not been built with Qt quick support.\n" << std::flush;
         return 0;

@@ -30,7 +30,7 @@ function(casket_tests name)
     # Test names stay as gtest gives them: the cases of a table are named (Testing::caseName), and the
     # parameter is not appended as bytes.
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ENABLE_ESCAPE_CODES=0")
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "ENABLE_ESCAPE_CODES=set:0")
 endfunction()
 
 # casket_gui_tests(NAME [DEPS...]): one GoogleTest binary of every *_test.cpp (and helper .cpp) in the
@@ -55,7 +55,7 @@ function(casket_gui_tests name)
                                                CASKET_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES TEST_LIST ${name}_offscreen
                          TEST_FILTER "-Xvfb*"
-                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ENABLE_ESCAPE_CODES=0" TIMEOUT 120)
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "ENABLE_ESCAPE_CODES=set:0" TIMEOUT 120)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES TEST_LIST ${name}_xvfb TEST_FILTER "Xvfb*"
                          EXTRA_ARGS --casket-xvfb
                          PROPERTIES ENVIRONMENT "ENABLE_ESCAPE_CODES=0" LABELS xvfb TIMEOUT 90)

@@ -64,7 +64,7 @@ AccountEntry::AccountEntry(const AccountEntry &other)
 {
     // The copies belong to this account, not to the one they were copied from.
     for (auto &field : m_fields) {
-        field.m_tiedAccount = this;
+        field.tieTo(this);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "storefile/field.h"
 
+#include "storefile/accountentry.h"
 #include "storefile/parsingexception.h"
 #include "storefile/recordlayout.h"
 #include "storefile/recordreader.h"
@@ -21,11 +22,13 @@ constexpr auto extendedVersion = RecordLayout::fieldExtendedVersion;
 Field::Field(AccountEntry *tiedAccount, const std::string &name, const std::string &value)
     : m_name(name)
     , m_value(value)
-    , m_tiedAccount(tiedAccount)
-{}
+    , m_tiedAccountAndType(reinterpret_cast<std::uintptr_t>(tiedAccount))
+{
+    static_assert(alignof(AccountEntry) > typeBit);
+}
 
 Field::Field(AccountEntry *tiedAccount, std::istream &stream)
-    : m_tiedAccount(tiedAccount)
+    : m_tiedAccountAndType(reinterpret_cast<std::uintptr_t>(tiedAccount))
 {
     RecordReader reader(stream);
     readRecord(reader);
@@ -43,7 +46,7 @@ void Field::readRecord(RecordReader &reader)
     if (type > static_cast<std::uint8_t>(FieldType::Password)) {
         throw ParsingException("Field type is not supported.");
     }
-    m_type = static_cast<FieldType>(type);
+    setType(static_cast<FieldType>(type));
     if (version == extendedVersion) {
         reader.readBytes(reader.readUInt16(), m_extendedData);
     }
@@ -58,7 +61,7 @@ void Field::serialize(std::ostream &stream) const
     writer.writeUInt8(m_extendedData.empty() ? plainVersion : extendedVersion);
     writer.writeLengthPrefixedString(m_name);
     writer.writeLengthPrefixedString(m_value);
-    writer.writeUInt8(static_cast<std::uint8_t>(m_type));
+    writer.writeUInt8(static_cast<std::uint8_t>(type()));
     if (!m_extendedData.empty()) {
         writer.writeUInt16BE(static_cast<std::uint16_t>(m_extendedData.size()));
         writer.writeString(m_extendedData.bytes());

@@ -2,6 +2,7 @@
 
 #include "storefile/extendedbytes.h"
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 
@@ -31,10 +32,16 @@ public:
     void setName(const std::string &name) { m_name = name; }
     const std::string &value() const { return m_value; }
     void setValue(const std::string &value) { m_value = value; }
-    FieldType type() const { return m_type; }
-    void setType(FieldType type) { m_type = type; }
-    AccountEntry *tiedAccount() { return m_tiedAccount; }
-    const AccountEntry *tiedAccount() const { return m_tiedAccount; }
+    FieldType type() const { return static_cast<FieldType>(m_tiedAccountAndType & typeBit); }
+    void setType(FieldType type)
+    {
+        m_tiedAccountAndType = (m_tiedAccountAndType & ~typeBit) | (static_cast<std::uintptr_t>(type) & typeBit);
+    }
+    AccountEntry *tiedAccount() { return reinterpret_cast<AccountEntry *>(m_tiedAccountAndType & ~typeBit); }
+    const AccountEntry *tiedAccount() const
+    {
+        return reinterpret_cast<const AccountEntry *>(m_tiedAccountAndType & ~typeBit);
+    }
     // Bytes kept with the record, never interpreted; they only ever come from a file.
     const std::string &extendedData() const { return m_extendedData.bytes(); }
     std::string &extendedData() { return m_extendedData.bytes(); }
@@ -46,11 +53,18 @@ private:
     friend class AccountEntry;
 
     void readRecord(RecordReader &reader);
+    void tieTo(AccountEntry *account)
+    {
+        m_tiedAccountAndType = reinterpret_cast<std::uintptr_t>(account) | (m_tiedAccountAndType & typeBit);
+    }
+
+    // The type (Normal 0, Password 1) lives in the lowest bit of the tied account's address, which is
+    // always clear: a large store holds millions of fields, and each is a word smaller this way.
+    static constexpr std::uintptr_t typeBit = 1;
 
     std::string m_name;
     std::string m_value;
-    FieldType m_type = FieldType::Normal;
-    AccountEntry *m_tiedAccount = nullptr;
+    std::uintptr_t m_tiedAccountAndType = 0;
     ExtendedBytes m_extendedData;
 };
 

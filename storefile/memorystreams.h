@@ -54,6 +54,8 @@ public:
     // The unread bytes, for a reader that takes them without a copy through the stream.
     const char *current() const { return gptr(); }
     std::size_t available() const { return static_cast<std::size_t>(egptr() - gptr()); }
+    // Bytes read so far.
+    std::size_t position() const { return static_cast<std::size_t>(gptr() - eback()); }
     // Consumes `count` bytes, at most available().
     void skip(std::size_t count)
     {

@@ -5,6 +5,7 @@
 #include "storefile/parsingexception.h"
 #include "storefile/recordlayout.h"
 #include "storefile/recordreader.h"
+#include "storefile/subtreesplit.h"
 
 #include "support/binarywriter.h"
 
@@ -106,6 +107,20 @@ std::uint32_t NodeEntry::readHeader(RecordReader &reader)
 
 NodeEntry::NodeEntry(std::istream &stream)
 {
+    RecordReader reader(stream);
+    reader.declareEntries(1);
+    const auto childCount = readHeader(reader);
+    try {
+        readChildren(reader, childCount, 0, nullptr);
+    } catch (...) {
+        // The destructor does not run for a constructor that throws.
+        deleteAllChildren();
+        throw;
+    }
+}
+
+void NodeEntry::readChildren(RecordReader &reader, std::uint32_t childCount, std::size_t depth, SubtreeSplit *split)
+{
     struct PendingNode
     {
         NodeEntry *node;
@@ -113,46 +128,48 @@ NodeEntry::NodeEntry(std::istream &stream)
         SiblingLabels labels;
     };
 
-    RecordReader reader(stream);
-    reader.declareEntries(1);
-    const auto childCount = readHeader(reader);
-    try {
-        reader.declareEntries(childCount);
-        m_children.reserve(std::min(childCount, reservedChildren));
-        std::vector<PendingNode> pending;
-        pending.push_back({this, childCount, {}});
-        while (!pending.empty()) {
-            auto &current = pending.back();
-            if (current.childrenLeft == 0) {
-                pending.pop_back();
-                continue;
-            }
-            --current.childrenLeft;
-            NodeEntry *const parent = current.node;
-            if (reader.peekByte() & accountMarker) {
-                auto account = std::make_unique<AccountEntry>();
-                account->readRecord(reader);
-                current.labels.makeUnique(account->m_label, parent->m_children);
-                parent->appendChild(std::move(account));
-                continue;
-            }
-            if (pending.size() >= maximumEntryDepth) {
-                throw ParsingException("Entry nesting exceeds maximum depth.");
-            }
-            auto node = std::make_unique<NodeEntry>();
-            const auto grandchildCount = node->readHeader(reader);
-            reader.declareEntries(grandchildCount);
-            current.labels.makeUnique(node->m_label, parent->m_children);
-            node->m_children.reserve(std::min(grandchildCount, reservedChildren));
-            NodeEntry *const child = node.get();
-            parent->appendChild(std::move(node));
-            // `current` may dangle from here on.
-            pending.push_back({child, grandchildCount, {}});
+    reader.declareEntries(childCount);
+    m_children.reserve(std::min(childCount, reservedChildren));
+    std::vector<PendingNode> pending;
+    pending.push_back({this, childCount, {}});
+    while (!pending.empty()) {
+        auto &current = pending.back();
+        if (current.childrenLeft == 0) {
+            pending.pop_back();
+            continue;
         }
-    } catch (...) {
-        // The destructor does not run for a constructor that throws.
-        deleteAllChildren();
-        throw;
+        --current.childrenLeft;
+        NodeEntry *const parent = current.node;
+        if (reader.peekByte() & accountMarker) {
+            auto account = std::make_unique<AccountEntry>();
+            account->readRecord(reader);
+            current.labels.makeUnique(account->m_label, parent->m_children);
+            parent->appendChild(std::move(account));
+            continue;
+        }
+        if (pending.size() + depth >= maximumEntryDepth) {
+            throw ParsingException("Entry nesting exceeds maximum depth.");
+        }
+        const bool handedOff =
+            split && split->nextSpan < split->spans.size() && split->spans[split->nextSpan].begin == reader.position();
+        auto node = std::make_unique<NodeEntry>();
+        const auto grandchildCount = node->readHeader(reader);
+        NodeEntry *const child = node.get();
+        if (handedOff) {
+            // Its children are counted and reserved by whoever reads them.
+            current.labels.makeUnique(node->m_label, parent->m_children);
+            const auto &span = split->spans[split->nextSpan++];
+            split->tasks.push_back({child, grandchildCount, reader.position(), span.end, pending.size() + depth});
+            parent->appendChild(std::move(node));
+            reader.skipTo(span.end);
+            continue;
+        }
+        reader.declareEntries(grandchildCount);
+        current.labels.makeUnique(node->m_label, parent->m_children);
+        node->m_children.reserve(std::min(grandchildCount, reservedChildren));
+        parent->appendChild(std::move(node));
+        // `current` may dangle from here on.
+        pending.push_back({child, grandchildCount, {}});
     }
 }
 

@@ -17,6 +17,7 @@
 namespace Io {
 
 class RecordReader;
+struct SubtreeSplit;
 
 // A category: owns its children in row order.
 class NodeEntry : public Entry
@@ -76,9 +77,14 @@ public:
 
 private:
     friend class Entry;
+    friend class TreeReader;
 
     // Reads a category record up to its child count, which it gives.
     std::uint32_t readHeader(RecordReader &reader);
+    // Reads `childCount` children with their subtrees into this category, which has `depth` categories
+    // above it. With a split, the spans it names are passed over: their categories are made up to
+    // their child count and left to be filled (split->tasks). On failure the caller frees what was read.
+    void readChildren(RecordReader &reader, std::uint32_t childCount, std::size_t depth, SubtreeSplit *split);
     void appendChild(std::unique_ptr<Entry> child);
     void deleteAllChildren();
 

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-#include <openssl/crypto.h>
-
 namespace Io {
 
 namespace {
@@ -54,7 +52,7 @@ void PlainBuffer::wipeAndUnmap()
         return;
     }
     if (m_touched > m_released) {
-        OPENSSL_cleanse(m_data + m_released, m_touched - m_released);
+        Basalt::Platform::wipeBytes(m_data + m_released, m_touched - m_released);
     }
     Basalt::Platform::unmapPages(m_data, m_mapped);
     m_data = nullptr;
@@ -89,7 +87,7 @@ void PlainBuffer::releaseBefore(std::size_t offset)
     if (end <= m_released) {
         return;
     }
-    OPENSSL_cleanse(m_data + m_released, end - m_released);
+    Basalt::Platform::wipeBytes(m_data + m_released, end - m_released);
     Basalt::Platform::discardPages(m_data + m_released, end - m_released);
     m_released = end;
 }

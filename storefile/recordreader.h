@@ -39,6 +39,11 @@ public:
     void declareEntries(std::uint64_t count);
     void declareFields(std::uint64_t count);
 
+    // For a reader on memory: the bytes read so far, and moving on to a later position.
+    bool readsMemory() const { return m_memory != nullptr; }
+    std::size_t position() const { return m_memory->position(); }
+    void skipTo(std::size_t position) { m_memory->skip(position - m_memory->position()); }
+
 private:
     // Longer strings go through the binary reader, which allocates only for bytes that are there.
     static constexpr std::uint64_t directStringLength = 4096;

@@ -9,6 +9,7 @@
 #include "storefile/nodeentry.h"
 #include "storefile/parsingexception.h"
 #include "storefile/plainbuffer.h"
+#include "storefile/treereader.h"
 
 #include <istream>
 #include <string>
@@ -156,6 +157,12 @@ std::unique_ptr<NodeEntry> parsePlainPayload(PlainBuffer &plain, std::uint32_t v
             encryptedExtendedHeader = reader.readString(length);
         } else {
             encryptedExtendedHeader.clear();
+        }
+        // A large tree is read by several threads when its records are sure to read; otherwise, and
+        // for the exact failure of a malformed one, it is read here in one pass.
+        const auto treeOffset = buffer.position();
+        if (auto root = TreeReader::read(plain, treeOffset, TreeReader::optionsFor(plain.size() - treeOffset))) {
+            return root;
         }
         return std::make_unique<NodeEntry>(stream);
     } catch (const std::ios_base::failure &failure) {

@@ -352,6 +352,36 @@ TEST(VellumLoad, ALargeStoreLoadsTheSameTree)
     }
 }
 
+// Many small categories, as a large store usually has them: their subtrees are read by several
+// threads, and the tree must come out the same.
+TEST(VellumLoad, ALargeStoreOfSmallCategoriesLoadsTheSameTree)
+{
+    Testing::TemporaryDirectory directory;
+    Io::Vellum store(directory.file("categories.cskpr"), "correct horse");
+    store.createRootEntry();
+    for (int group = 0; group != 1800; ++group) {
+        auto *node = new Io::NodeEntry("group", store.rootEntry());
+        node->setExpandedByDefault(group % 3 != 0);
+        for (int account = 0; account != 40; ++account) {
+            auto *entry = new Io::AccountEntry(account % 5 == 0 ? "same" : "account " + std::to_string(account), node);
+            entry->fields().emplace_back(entry, "user name",
+                                         "someone" + std::to_string(account * 7919) + "@example.com");
+            entry->fields().emplace_back(entry, "password", std::to_string(group * 104729 + account) + "!x#Y%z");
+            entry->fields().back().setType(Io::FieldType::Password);
+        }
+        if (group % 100 == 0) {
+            new Io::AccountEntry("group", store.rootEntry());
+        }
+    }
+    const auto expected = StoreFixtures::serialized(*store.rootEntry());
+    ASSERT_GT(expected.size(), 4u << 20);
+    store.save(E | C | H | VellumSaveFlags::CreateIfMissing);
+    Io::Vellum loaded(store.path(), "correct horse");
+    loaded.load();
+    ASSERT_TRUE(loaded.hasRootEntry());
+    EXPECT_TRUE(StoreFixtures::serialized(*loaded.rootEntry()) == expected);
+}
+
 TEST(VellumWrite, EveryEncryptedSaveDrawsAFreshVector)
 {
     Testing::TemporaryDirectory directory;

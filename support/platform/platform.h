@@ -26,6 +26,8 @@ void *remapPages(void *pages, std::size_t oldLength, std::size_t newLength);
 // reading them afterwards gives zeros. The caller wipes what they held first.
 void discardPages(void *begin, std::size_t length);
 std::size_t pageSize();
+// Zeroes memory that held secrets, as fast as memset but in a way the compiler cannot leave out.
+void wipeBytes(void *begin, std::size_t length);
 
 // Console ------------------------------------------------------------------------------------------
 
@@ -107,6 +109,13 @@ void replaceFile(const std::string &path, std::string_view contents, bool create
 // The prefix of the temporary files replaceFile creates beside path; the names it makes from it fit
 // the file system's limit on name length.
 std::string temporaryFilePrefix(const std::string &path);
+
+// Modules ------------------------------------------------------------------------------------------
+
+// The address of symbol in the module named moduleName in the executable's own directory (never a
+// search path or the working directory), loaded with every symbol bound at once. Null on failure,
+// with the loader's reason in error. The module stays loaded until the process ends.
+void *moduleSymbolBesideExecutable(const char *moduleName, const char *symbol, std::string &error);
 
 // Keyboard -----------------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <ios>
 #include <iterator>
@@ -13,7 +14,9 @@
 #include <system_error>
 #include <utility>
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <string.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -32,6 +35,11 @@ std::size_t pageSize()
 {
     static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     return size;
+}
+
+void wipeBytes(void *begin, std::size_t length)
+{
+    ::explicit_bzero(begin, length);
 }
 
 void *mapPages(std::size_t length)
@@ -700,6 +708,29 @@ void replaceFile(const std::string &path, std::string_view contents, bool create
     if (attempt == Attempt::Refused) {
         replaceInPlace(target, existing, contents);
     }
+}
+
+void *moduleSymbolBesideExecutable(const char *moduleName, const char *symbol, std::string &error)
+{
+    std::error_code code;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", code);
+    if (code) {
+        error = "unable to locate the executable: " + code.message();
+        return nullptr;
+    }
+    const std::string path = (executable.parent_path() / moduleName).string();
+    void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+        const char *reason = dlerror();
+        error = reason ? reason : path;
+        return nullptr;
+    }
+    void *address = dlsym(module, symbol);
+    if (!address) {
+        const char *reason = dlerror();
+        error = reason ? reason : symbol;
+    }
+    return address;
 }
 
 bool capsLockOn()
