@@ -3,22 +3,26 @@
 // account and undoing and redoing one field edit, each up to the repainted views.
 //
 // The window's own code is not linked here: the fixture wires the models to a tree and a table view
-// the way the main window does (same view settings, same slots) so the models can be measured alone.
+// the way the main window does (same view settings, same slots, same font and icons) so the models
+// can be measured alone.
 
 #include "bench/generatedstore.h"
 
 #include "gui/entryfiltermodel.h"
 #include "gui/entrymodel.h"
+#include "gui/fielddelegate.h"
 #include "gui/fieldmodel.h"
 
 #include "storefile/accountentry.h"
 #include "storefile/nodeentry.h"
+#include "widgets/qtguiarguments.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTreeView>
 #include <QUndoStack>
@@ -28,15 +32,34 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace {
 
 constexpr std::size_t accountsPerCategory = 100;
 
+// A safety net for settling: a view that kept queueing work would otherwise hang the benchmark.
+constexpr int maximumSettlePasses = 100;
+
 double seconds(const QElapsedTimer &timer)
 {
     return static_cast<double>(timer.nsecsElapsed()) * 1e-9;
 }
+
+// Counts the events delivered in the application's thread, so settling can tell when none is left.
+class EventCounter : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *) override
+    {
+        ++m_count;
+        return false;
+    }
+    int take() { return std::exchange(m_count, 0); }
+
+private:
+    int m_count = 0;
+};
 
 // The part of the main window that the models meet: the tree through the filter, the field table,
 // one undo stack.
@@ -58,20 +81,29 @@ public:
         m_treeView.setAnimated(true);
         m_treeView.setHeaderHidden(true);
         m_treeView.setUniformRowHeights(true);
+        m_treeView.setFrameShape(QFrame::NoFrame);
         m_tableView.setModel(&m_fieldModel);
-        m_tableView.horizontalHeader()->setStretchLastSection(true);
+        m_tableView.setItemDelegate(new QtGui::FieldDelegate(&m_tableView));
+        m_tableView.setDragEnabled(true);
+        m_tableView.setDragDropMode(QAbstractItemView::DragDrop);
+        m_tableView.setDefaultDropAction(Qt::CopyAction);
+        m_tableView.setAlternatingRowColors(true);
+        m_tableView.setFrameShape(QFrame::NoFrame);
+        m_tableView.horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
         auto *const layout = new QHBoxLayout(&m_widget);
         layout->addWidget(&m_treeView);
         layout->addWidget(&m_tableView);
         QObject::connect(m_treeView.selectionModel(), &QItemSelectionModel::currentRowChanged,
                          [this](const QModelIndex &current) { accountSelected(current); });
         m_widget.resize(1000, 700);
+        QCoreApplication::instance()->installEventFilter(&m_events);
         m_widget.show();
         settle();
     }
 
     ~Window()
     {
+        QCoreApplication::instance()->removeEventFilter(&m_events);
         m_fieldModel.reset();
         m_entryModel.reset();
     }
@@ -107,15 +139,22 @@ public:
         }
     }
 
-    // Runs the pending layouts and paints both views now, as the event loop would before the next
-    // input. Processing events alone paints nothing: the window's paint request waits for the
-    // platform's update timer.
+    // Does what the event loop does before it takes the next input: delivers everything the change
+    // queued (layout and update requests, the views' zero-time timers for delayed layouts and
+    // resized rows, and whatever those queue in turn) until a pass finds nothing left. Each update
+    // request paints what Qt marked as changed, once, as in a real window. A region still marked
+    // after that (a paint request left to the platform's update timer) is painted last.
     void settle()
     {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        m_treeView.viewport()->repaint();
-        m_tableView.viewport()->repaint();
+        for (auto pass = 0; pass < maximumSettlePasses; ++pass) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            if (m_events.take() == 0) {
+                break;
+            }
+        }
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(&m_widget, &request);
     }
 
     // The proxy index of an account in the middle of the tree.
@@ -136,12 +175,21 @@ private:
     void accountSelected(const QModelIndex &current)
     {
         auto *const entry = m_entryModel.entry(m_filterModel.mapToSource(current));
-        if (entry && entry->type() == Io::EntryType::Account) {
-            m_fieldModel.setAccountEntry(static_cast<Io::AccountEntry *>(entry));
-            m_tableView.resizeRowsToContents();
-        } else {
-            m_fieldModel.setAccountEntry(nullptr);
+        auto *const account =
+            entry && entry->type() == Io::EntryType::Account ? static_cast<Io::AccountEntry *>(entry) : nullptr;
+        if (account == m_fieldModel.accountEntry()) {
+            if (account) {
+                m_tableView.resizeRowsToContents();
+            }
+            return;
         }
+        m_fieldModel.setAccountEntry(account);
+        const QSignalBlocker rows(m_tableView.verticalHeader());
+        const QSignalBlocker columns(m_tableView.horizontalHeader());
+        if (account) {
+            m_tableView.resizeRowsToContents();
+        }
+        m_tableView.doItemsLayout();
     }
 
     void applyDefaultExpanding(const QModelIndex &parent)
@@ -168,6 +216,7 @@ private:
         }
     }
 
+    EventCounter m_events;
     std::unique_ptr<Io::NodeEntry> m_root;
     QUndoStack m_undoStack;
     QtGui::EntryModel m_entryModel{&m_undoStack, nullptr};
@@ -324,6 +373,9 @@ void BM_UndoRedo(benchmark::State &state)
         w.settle();
         state.SetIterationTime(seconds(timer));
     }
+    // The store is kept for the next run, which must find the value unedited: an edit to the
+    // value the field already holds is no edit and leaves nothing to undo.
+    w.undoStack().undo();
     state.SetComplexityN(state.range(0));
 }
 
@@ -353,6 +405,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
+    // The program's own font and icon theme, as the window paints with them (folder icons included).
+    const Basalt::QtGuiArguments arguments;
+    arguments.applyArguments(false);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -10,19 +10,35 @@
 #include "storefile/entry.h"
 #include "storefile/nodeentry.h"
 
+#include <QHeaderView>
 #include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QTableView>
 
 namespace QtGui {
 
 void MainWindow::accountSelected(const QModelIndex &selected, const QModelIndex &)
 {
     Io::Entry *entry = entryModel->entry(entryFilterModel->mapToSource(selected));
-    if (entry && entry->type() == Io::EntryType::Account) {
-        fieldModel->setAccountEntry(static_cast<Io::AccountEntry *>(entry));
-        ui->tableView->resizeRowsToContents();
-    } else {
-        fieldModel->setAccountEntry(nullptr);
+    auto *const account =
+        entry && entry->type() == Io::EntryType::Account ? static_cast<Io::AccountEntry *>(entry) : nullptr;
+    QTableView *const table = ui->tableView;
+    if (account == fieldModel->accountEntry()) {
+        if (account) {
+            table->resizeRowsToContents();
+        }
+        return;
     }
+    fieldModel->setAccountEntry(account);
+    // The reset table is repainted whole anyway; laid out now, before that paint, it needs no other.
+    // Left to their signals, the new row heights, the header's new width and the columns stretched
+    // to it would each repaint the whole table again after it.
+    const QSignalBlocker rows(table->verticalHeader());
+    const QSignalBlocker columns(table->horizontalHeader());
+    if (account) {
+        table->resizeRowsToContents();
+    }
+    table->doItemsLayout();
 }
 
 void MainWindow::applyFilter(const QString &filterText)

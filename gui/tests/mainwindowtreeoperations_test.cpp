@@ -12,10 +12,12 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTreeView>
@@ -24,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -359,6 +363,51 @@ TEST_F(TreeOperations, InsertsRemovesAndRetypesFields)
         answerer.seenTexts().mid(1),
         (QStringList{QStringLiteral("No fields have been removed since there are currently no fields selected."),
                      QStringLiteral("No fields have been changed since there are currently no fields selected.")}));
+}
+
+// Rows as high as their contents and the two columns filling the table, as soon as an account or a
+// category is shown and after the events that follow.
+TEST_F(TreeOperations, LaysOutTheFieldTableOfWhatIsSelected)
+{
+    selectAccount();
+    ASSERT_TRUE(fieldModel()->setData(fieldModel()->index(0, 1), QStringLiteral("jane\ndoe"), Qt::EditRole));
+    // More rows than the table shows, numbered with two digits: a scroll bar and a wider row header.
+    selectEntry(treeIndex({QStringLiteral("Mail")}));
+    ASSERT_TRUE(fieldModel()->insertRows(0, 40));
+    const auto expectLaidOut = [this](const char *when) {
+        const QAbstractItemView &view = *table; // where the size hint is public
+        const QHeaderView &header = *table->verticalHeader();
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            const int contents = std::max(view.sizeHintForRow(row), header.sectionSizeHint(row));
+            EXPECT_EQ(table->rowHeight(row),
+                      std::clamp(contents, header.minimumSectionSize(), header.maximumSectionSize()))
+                << when << ", row " << row;
+        }
+        EXPECT_EQ(table->columnWidth(0) + table->columnWidth(1), table->viewport()->width()) << when;
+    };
+    const struct
+    {
+        QStringList labels;
+        int rows;
+    } selections[]{{{QStringLiteral("Banking"), QStringLiteral("Online banking")}, 3},
+                   {{QStringLiteral("Mail")}, 42},
+                   {{QStringLiteral("Banking")}, 0},
+                   {{QStringLiteral("Banking"), QStringLiteral("Online banking")}, 3},
+                   {{QStringLiteral("Mail")}, 42},
+                   {{QStringLiteral("Banking"), QStringLiteral("Online banking")}, 3}};
+    for (const auto &selection : selections) {
+        const std::string label = selection.labels.join(QLatin1Char('/')).toStdString();
+        selectEntry(treeIndex(selection.labels));
+        EXPECT_EQ(table->model()->rowCount(), selection.rows) << label;
+        expectLaidOut(label.c_str());
+        QCoreApplication::processEvents();
+        expectLaidOut((label + ", events processed").c_str());
+    }
+    EXPECT_GT(table->rowHeight(0), table->rowHeight(1)) << "two lines";
+    selectEntry(treeIndex({QStringLiteral("Mail")}));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(table->verticalScrollBar()->isVisible());
+    EXPECT_GT(table->verticalScrollBar()->maximum(), 0) << "rows below the table";
 }
 
 TEST_F(TreeOperations, ShowsPasswordsByTheVisibilityChosen)
