@@ -175,8 +175,7 @@ private:
     void accountSelected(const QModelIndex &current)
     {
         auto *const entry = m_entryModel.entry(m_filterModel.mapToSource(current));
-        auto *const account =
-            entry && entry->type() == Io::EntryType::Account ? static_cast<Io::AccountEntry *>(entry) : nullptr;
+        auto *const account = Io::asAccount(entry);
         if (account == m_fieldModel.accountEntry()) {
             if (account) {
                 m_tableView.resizeRowsToContents();

@@ -2,6 +2,7 @@
 
 #include "gui/entrymodel.h"
 
+#include "storefile/accountentry.h"
 #include "storefile/entry.h"
 #include "storefile/nodeentry.h"
 
@@ -52,19 +53,11 @@ void EntryFilterModel::setSourceModel(QAbstractItemModel *sourceModel)
         disconnect(connection);
     }
     m_sourceConnections.clear();
-    m_rowsFollowAnswers = false;
-    forgetAllAnswers();
-    forgetFlags();
-    forgetChildFlags();
+    forgetKept();
     if (sourceModel) {
         // Connected before the base connects its own handlers, so what a change makes stale is gone
         // before the base tests any row again.
-        m_sourceConnections = connectStructureChanges(sourceModel, this, [this] {
-            forgetAllAnswers();
-            forgetFlags();
-            forgetChildFlags();
-            m_rowsFollowAnswers = false;
-        });
+        m_sourceConnections = connectStructureChanges(sourceModel, this, [this] { forgetKept(); });
         m_sourceConnections.push_back(connect(sourceModel, &QAbstractItemModel::dataChanged, this,
                                               [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
                                                   forgetAnswers(topLeft, bottomRight);
@@ -120,7 +113,7 @@ bool EntryFilterModel::isAccount(const QModelIndex &index) const
         return false;
     }
     const auto *const entry = m_entryModel->entry(mapToSource(index));
-    return entry && entry->type() == Io::EntryType::Account;
+    return Io::asAccount(entry) != nullptr;
 }
 
 int EntryFilterModel::rowCount(const QModelIndex &parent) const
@@ -193,7 +186,7 @@ Qt::ItemFlags EntryFilterModel::entryFlags(const QModelIndex &sourceIndex) const
 {
     auto flags = m_entryModel->flags(sourceIndex);
     const auto *const entry = m_entryModel->entry(sourceIndex);
-    if (entry && entry->type() == Io::EntryType::Account) {
+    if (Io::asAccount(entry)) {
         flags |= Qt::ItemNeverHasChildren;
     }
     return flags;
@@ -326,6 +319,14 @@ void EntryFilterModel::forgetAnswers(const QModelIndex &sourceTopLeft, const QMo
             m_answers->forget(*entry);
         }
     }
+}
+
+void EntryFilterModel::forgetKept()
+{
+    forgetAllAnswers();
+    forgetFlags();
+    forgetChildFlags();
+    m_rowsFollowAnswers = false;
 }
 
 void EntryFilterModel::forgetAllAnswers()

@@ -57,6 +57,8 @@ private:
     std::optional<bool> storedAnswer(int sourceRow, const QModelIndex &sourceParent) const;
     void forgetAnswers(const QModelIndex &sourceTopLeft, const QModelIndex &sourceBottomRight);
     void forgetAllAnswers();
+    // Everything kept from the source: after its rows or columns changed, or another source.
+    void forgetKept();
     void forgetFlags() const;
     Qt::ItemFlags keptFlags(const QModelIndex &index, const QModelIndex &sourceIndex) const;
     const std::vector<Qt::ItemFlags> &childFlags(Io::NodeEntry &node) const;

@@ -20,8 +20,7 @@ namespace QtGui {
 void MainWindow::accountSelected(const QModelIndex &selected, const QModelIndex &)
 {
     Io::Entry *entry = entryModel->entry(entryFilterModel->mapToSource(selected));
-    auto *const account =
-        entry && entry->type() == Io::EntryType::Account ? static_cast<Io::AccountEntry *>(entry) : nullptr;
+    auto *const account = Io::asAccount(entry);
     QTableView *const table = ui->tableView;
     if (account == fieldModel->accountEntry()) {
         if (account) {

@@ -4,6 +4,7 @@
 #include "storefile/parsingexception.h"
 #include "storefile/recordlayout.h"
 
+#include "support/binaryreader.h"
 #include "support/conversionexception.h"
 
 #include <cstring>
@@ -65,12 +66,8 @@ void RecordReader::readStringWithLongLength(std::string &target)
         throw Basalt::ConversionException("Length denotation of variable length unsigned integer exceeds maximum.");
     }
     unsigned char bytes[8];
-    std::size_t length = 1;
-    unsigned char marker = 0x80;
-    while (!(first & marker)) {
-        marker >>= 1;
-        ++length;
-    }
+    const auto length = Basalt::variableLengthIntegerSize(first);
+    const auto marker = Basalt::variableLengthIntegerMarker(length);
     readRaw(bytes, length);
     std::uint64_t value = bytes[0] & static_cast<unsigned char>(~marker);
     for (std::size_t i = 1; i != length; ++i) {

@@ -3,6 +3,8 @@
 #include "storefile/entry.h"
 #include "storefile/recordlayout.h"
 
+#include "support/binaryreader.h"
+
 #include <cstdint>
 
 namespace Io {
@@ -73,24 +75,14 @@ public:
         if (!byte(first) || first == 0) {
             return false;
         }
-        std::uint64_t length = 0;
-        if (first & 0x80) {
-            length = first & 0x7Fu;
-        } else {
-            unsigned char marker = 0x80;
-            std::size_t following = 0;
-            while (!(first & marker)) {
-                marker >>= 1;
-                ++following;
+        const auto size = Basalt::variableLengthIntegerSize(first);
+        std::uint64_t length = first & static_cast<unsigned char>(~Basalt::variableLengthIntegerMarker(size));
+        for (std::size_t following = size - 1; following > 0; --following) {
+            unsigned char next = 0;
+            if (!byte(next)) {
+                return false;
             }
-            length = first & static_cast<unsigned char>(~marker);
-            for (; following > 0; --following) {
-                unsigned char next = 0;
-                if (!byte(next)) {
-                    return false;
-                }
-                length = length << 8 | next;
-            }
+            length = length << 8 | next;
         }
         return length <= plainStringLength && skip(length);
     }

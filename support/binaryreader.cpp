@@ -151,12 +151,8 @@ std::uint64_t BinaryReader::readVariableLengthInteger()
     if (firstByte == 0) {
         throw ConversionException("Length denotation of variable length unsigned integer exceeds maximum.");
     }
-    std::size_t length = 1;
-    unsigned char marker = 0x80;
-    while (!(firstByte & marker)) {
-        marker >>= 1;
-        ++length;
-    }
+    const auto length = variableLengthIntegerSize(firstByte);
+    const auto marker = variableLengthIntegerMarker(length);
     std::fill(std::begin(m_scratch), std::end(m_scratch), 0);
     unsigned char *const start = m_scratch + (sizeof(m_scratch) - length);
     m_stream->read(reinterpret_cast<char *>(start), static_cast<std::streamsize>(length));

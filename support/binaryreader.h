@@ -7,6 +7,23 @@
 
 namespace Basalt {
 
+// How many bytes (1 to 8) a variable-length unsigned integer takes whose first byte is `first` (not
+// 0): the leading zero bits of the first byte count the bytes that follow. The value bits of the
+// first byte are those below its marker bit, variableLengthIntegerMarker(size).
+constexpr std::size_t variableLengthIntegerSize(unsigned char first)
+{
+    std::size_t size = 1;
+    for (unsigned marker = 0x80; !(first & marker); marker >>= 1) {
+        ++size;
+    }
+    return size;
+}
+
+constexpr unsigned char variableLengthIntegerMarker(std::size_t size)
+{
+    return static_cast<unsigned char>(0x80u >> (size - 1));
+}
+
 // Reads fixed-width integers, variable-length unsigned integers, strings and CRC-32 checksums from an
 // input stream. Read failures are the stream's own: with exceptions enabled a short read throws
 // std::ios_base::failure, otherwise the stream's state records it and the bytes that could not be
