@@ -446,7 +446,7 @@ bool EntryModel::moveRowsDirectly(const QModelIndex &sourceParent, int sourceRow
     std::vector<std::string> labelsBefore;
     labelsBefore.reserve(moved.size());
     for (auto *const entry : moved) {
-        labelsBefore.push_back(entry->label());
+        labelsBefore.emplace_back(entry->label());
         // Within one category the row counts in the list without the entry.
         auto row = anchor ? anchor->index() : childCount(*destination);
         if (entry->parent() == destination && entry->index() < row) {

@@ -154,7 +154,7 @@ bool EntryModelMoveRowsCommand::internalRedo()
         const auto children = node->children();
         for (auto row = std::max(m_sourceRow, 0);
              row < m_sourceRow + m_count && row < static_cast<int>(children.size()); ++row) {
-            m_labelsBefore.push_back(children[static_cast<std::size_t>(row)]->label());
+            m_labelsBefore.emplace_back(children[static_cast<std::size_t>(row)]->label());
         }
     }
     return m_model->moveRows(m_model->index(source), m_sourceRow, m_count, m_model->index(destination),

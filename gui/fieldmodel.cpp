@@ -14,7 +14,7 @@ namespace {
 
 constexpr QChar maskCharacter(0x2022);
 
-QString fromUtf8(const std::string &text)
+QString fromUtf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }

@@ -57,7 +57,7 @@ QString applicationName()
     return QCoreApplication::applicationName();
 }
 
-QString fromUtf8(const std::string &text)
+QString fromUtf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }

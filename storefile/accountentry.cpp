@@ -24,7 +24,7 @@ constexpr auto extendedVersion = RecordLayout::accountExtendedVersion;
 
 AccountEntry::AccountEntry() = default;
 
-AccountEntry::AccountEntry(const std::string &label, NodeEntry *parent)
+AccountEntry::AccountEntry(std::string_view label, NodeEntry *parent)
     : Entry(label, parent)
 {}
 
@@ -43,7 +43,7 @@ void AccountEntry::readRecord(RecordReader &reader)
     if (version > extendedVersion) {
         throw ParsingException("Entry version not supported.");
     }
-    reader.readString(m_label);
+    reader.readText(m_label);
     if (version == extendedVersion) {
         reader.readBytes(reader.readUInt16(), m_extendedData);
     }
@@ -56,16 +56,52 @@ void AccountEntry::readRecord(RecordReader &reader)
         m_fields.emplace_back(this);
         m_fields.back().readRecord(reader);
     }
+    giveShares(reader.texts());
 }
 
 AccountEntry::AccountEntry(const AccountEntry &other)
-    : Entry(other)
-    , m_fields(other.m_fields)
+    : Entry()
 {
-    // The copies belong to this account, not to the one they were copied from.
-    for (auto &field : m_fields) {
-        field.tieTo(this);
+    // One block for all of its texts.
+    TextArena texts(other.textSize());
+    copyContents(other, texts);
+}
+
+AccountEntry::AccountEntry(const AccountEntry &other, TextArena &texts)
+{
+    copyContents(other, texts);
+}
+
+void AccountEntry::copyContents(const AccountEntry &other, TextArena &texts)
+{
+    m_label.borrow(texts.keep(other.label()));
+    m_fields.reserve(other.m_fields.size());
+    for (const auto &source : other.m_fields) {
+        auto &field = m_fields.emplace_back(this);
+        field.m_name.borrow(texts.keep(source.name()));
+        field.m_value.borrow(texts.keep(source.value()));
+        field.setType(source.type());
+        field.m_extendedData = source.m_extendedData;
     }
+    giveShares(texts);
+}
+
+void AccountEntry::giveShares(TextArena &texts)
+{
+    // One count for the account and all of its fields.
+    texts.handOut(m_fields.size() + 1, [this, next = std::size_t(0)](TextArena::Share &&share) mutable {
+        (next == 0 ? m_texts : m_fields[next - 1].m_texts) = std::move(share);
+        ++next;
+    });
+}
+
+std::size_t AccountEntry::textSize() const
+{
+    auto size = label().size();
+    for (const auto &field : m_fields) {
+        size += field.name().size() + field.value().size();
+    }
+    return size;
 }
 
 AccountEntry::~AccountEntry() = default;

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Io {
@@ -19,7 +20,7 @@ class AccountEntry : public Entry
 public:
     AccountEntry();
     // Appended as the last child of `parent` when that is not null.
-    explicit AccountEntry(const std::string &label, NodeEntry *parent = nullptr);
+    explicit AccountEntry(std::string_view label, NodeEntry *parent = nullptr);
     // Reads one account record with its fields; throws ParsingException for a malformed record and
     // passes on the failures of the stream and of the binary reader.
     explicit AccountEntry(std::istream &stream);
@@ -38,6 +39,14 @@ public:
 
 private:
     friend class NodeEntry;
+
+    // A detached copy whose texts `texts` keeps, as a category's copy makes them.
+    AccountEntry(const AccountEntry &other, TextArena &texts);
+    void copyContents(const AccountEntry &other, TextArena &texts);
+    // Shares of `texts`, where the label and the fields' texts lie, for the account and each field.
+    void giveShares(TextArena &texts);
+    // The bytes of the label, names and values.
+    std::size_t textSize() const;
 
     // The body of the stream constructor; a category reads its accounts with its own reader.
     void readRecord(RecordReader &reader);

@@ -16,7 +16,7 @@ namespace Io {
 
 Entry::Entry() = default;
 
-Entry::Entry(const std::string &label, NodeEntry *parent)
+Entry::Entry(std::string_view label, NodeEntry *parent)
     : m_label(label)
 {
     if (parent) {
@@ -30,6 +30,12 @@ Entry::Entry(const std::string &label, NodeEntry *parent)
 Entry::Entry(const Entry &other)
     : m_label(other.m_label)
 {}
+
+void Entry::copyLabel(const Entry &other, TextArena &texts)
+{
+    keepTextsOf(texts);
+    m_label.borrow(texts.keep(other.label()));
+}
 
 Entry::~Entry()
 {
@@ -50,7 +56,7 @@ void Entry::removeFromParent()
     m_index = -1;
 }
 
-void Entry::setLabel(const std::string &label)
+void Entry::setLabel(std::string_view label)
 {
     m_label = label;
     makeLabelUnique();
@@ -126,17 +132,18 @@ void Entry::makeLabelUnique()
     // candidates are taken. Of n siblings one bears the label itself, so at most n - 1 numbers are
     // taken and a number above n + 1 is never needed.
     const auto &siblings = m_parent->m_children;
+    const std::string_view label = m_label;
     const std::uint64_t limit = siblings.size() + 1;
     std::vector<bool> numberTaken(static_cast<std::size_t>(limit) + 1);
     bool labelTaken = false;
     for (const Entry *sibling : siblings) {
         const std::string_view other = sibling->m_label;
-        if (sibling == this || !other.starts_with(m_label)) {
+        if (sibling == this || !other.starts_with(label)) {
             continue;
         }
-        if (other.size() == m_label.size()) {
+        if (other.size() == label.size()) {
             labelTaken = true;
-        } else if (const auto number = numberSuffix(other.substr(m_label.size()), limit)) {
+        } else if (const auto number = numberSuffix(other.substr(label.size()), limit)) {
             numberTaken[static_cast<std::size_t>(number)] = true;
         }
     }
@@ -147,7 +154,7 @@ void Entry::makeLabelUnique()
     while (numberTaken[number]) {
         ++number;
     }
-    m_label += ' ' + std::to_string(number);
+    m_label = std::string(label) + ' ' + std::to_string(number);
 }
 
 bool Entry::isDescendantOf(const NodeEntry *node) const
@@ -172,7 +179,7 @@ void Entry::labelPath(std::list<std::string> &path) const
     // Walking up gives the labels in reverse; inserting each before the previous puts the root first.
     auto position = path.end();
     for (const Entry *entry = this; entry; entry = entry->m_parent) {
-        position = path.insert(position, entry->m_label);
+        position = path.emplace(position, entry->label());
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "storefile/extendedbytes.h"
+#include "storefile/textarena.h"
+#include "storefile/treetext.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Io {
 
@@ -47,8 +50,8 @@ public:
     virtual std::unique_ptr<Entry> clone() const = 0;
     virtual void collectStatistics(EntryStatistics &statistics) const = 0;
 
-    const std::string &label() const { return m_label; }
-    void setLabel(const std::string &label);
+    std::string_view label() const { return m_label; }
+    void setLabel(std::string_view label);
     NodeEntry *parent() { return m_parent; }
     const NodeEntry *parent() const { return m_parent; }
     int index() const { return m_index; }
@@ -80,8 +83,12 @@ public:
 
 protected:
     Entry();
-    Entry(const std::string &label, NodeEntry *parent);
+    Entry(std::string_view label, NodeEntry *parent);
     Entry(const Entry &other);
+    // The label read into `texts`, which this entry then holds a share of.
+    void keepTextsOf(TextArena &texts) { m_texts = texts.share(); }
+    // The label of `other`, kept in `texts`; what the copy constructor takes of an entry.
+    void copyLabel(const Entry &other, TextArena &texts);
 
 private:
     friend class NodeEntry;
@@ -89,7 +96,9 @@ private:
 
     void removeFromParent();
 
-    std::string m_label;
+    // Keeps the bytes of the label (and of an account's fields) that were read or copied into an arena.
+    TextArena::Share m_texts;
+    TreeText m_label;
     NodeEntry *m_parent = nullptr;
     int m_index = -1;
     ExtendedBytes m_extendedData;

@@ -19,7 +19,7 @@ constexpr auto plainVersion = RecordLayout::fieldPlainVersion;
 constexpr auto extendedVersion = RecordLayout::fieldExtendedVersion;
 } // namespace
 
-Field::Field(AccountEntry *tiedAccount, const std::string &name, const std::string &value)
+Field::Field(AccountEntry *tiedAccount, std::string_view name, std::string_view value)
     : m_name(name)
     , m_value(value)
     , m_tiedAccountAndType(reinterpret_cast<std::uintptr_t>(tiedAccount))
@@ -32,6 +32,7 @@ Field::Field(AccountEntry *tiedAccount, std::istream &stream)
 {
     RecordReader reader(stream);
     readRecord(reader);
+    m_texts = reader.texts().share();
 }
 
 void Field::readRecord(RecordReader &reader)
@@ -40,8 +41,8 @@ void Field::readRecord(RecordReader &reader)
     if (version > extendedVersion) {
         throw ParsingException("Field version is not supported.");
     }
-    reader.readString(m_name);
-    reader.readString(m_value);
+    reader.readText(m_name);
+    reader.readText(m_value);
     const auto type = reader.readByte();
     if (type > static_cast<std::uint8_t>(FieldType::Password)) {
         throw ParsingException("Field type is not supported.");
@@ -59,8 +60,8 @@ void Field::serialize(std::ostream &stream) const
     }
     Basalt::BinaryWriter writer(&stream);
     writer.writeUInt8(m_extendedData.empty() ? plainVersion : extendedVersion);
-    writer.writeLengthPrefixedString(m_name);
-    writer.writeLengthPrefixedString(m_value);
+    writer.writeLengthPrefixedString(m_name.view());
+    writer.writeLengthPrefixedString(m_value.view());
     writer.writeUInt8(static_cast<std::uint8_t>(type()));
     if (!m_extendedData.empty()) {
         writer.writeUInt16BE(static_cast<std::uint16_t>(m_extendedData.size()));

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "storefile/extendedbytes.h"
+#include "storefile/textarena.h"
+#include "storefile/treetext.h"
 
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 namespace Io {
 
@@ -22,16 +25,15 @@ enum class FieldType : int
 class Field
 {
 public:
-    explicit Field(AccountEntry *tiedAccount, const std::string &name = std::string(),
-                   const std::string &value = std::string());
+    explicit Field(AccountEntry *tiedAccount, std::string_view name = {}, std::string_view value = {});
     // Reads one field record; throws ParsingException for a version or type it does not know and
     // passes on the failures of the stream and of the binary reader.
     Field(AccountEntry *tiedAccount, std::istream &stream);
 
-    const std::string &name() const { return m_name; }
-    void setName(const std::string &name) { m_name = name; }
-    const std::string &value() const { return m_value; }
-    void setValue(const std::string &value) { m_value = value; }
+    std::string_view name() const { return m_name; }
+    void setName(std::string_view name) { m_name = name; }
+    std::string_view value() const { return m_value; }
+    void setValue(std::string_view value) { m_value = value; }
     FieldType type() const { return static_cast<FieldType>(m_tiedAccountAndType & typeBit); }
     void setType(FieldType type)
     {
@@ -52,6 +54,7 @@ public:
 private:
     friend class AccountEntry;
 
+    // Name and value stay in the reader's arena; whoever reads the field gives it a share.
     void readRecord(RecordReader &reader);
     void tieTo(AccountEntry *account)
     {
@@ -62,8 +65,10 @@ private:
     // always clear: a large store holds millions of fields, and each is a word smaller this way.
     static constexpr std::uintptr_t typeBit = 1;
 
-    std::string m_name;
-    std::string m_value;
+    // Keeps the bytes of name and value when they lie in an arena; copied along with them.
+    TextArena::Share m_texts;
+    TreeText m_name;
+    TreeText m_value;
     std::uintptr_t m_tiedAccountAndType = 0;
     ExtendedBytes m_extendedData;
 };

@@ -42,19 +42,20 @@ class SiblingLabels
 {
 public:
     // Gives `label`, about to be appended after `siblings`, the suffix that makes it unique.
-    void makeUnique(std::string &label, const std::vector<Entry *> &siblings)
+    void makeUnique(TreeText &label, const std::vector<Entry *> &siblings)
     {
         if (!isTaken(label, siblings)) {
             return;
         }
         // Labels are only ever added while reading, so a suffix once found taken stays taken.
-        auto &number = m_nextNumber.try_emplace(label, 2).first->second;
-        auto candidate = label + ' ' + std::to_string(number);
+        const std::string base(label.view());
+        auto &number = m_nextNumber.try_emplace(base, 2).first->second;
+        auto candidate = base + ' ' + std::to_string(number);
         while (isTaken(candidate, siblings)) {
-            candidate = label + ' ' + std::to_string(++number);
+            candidate = base + ' ' + std::to_string(++number);
         }
         ++number;
-        label = std::move(candidate);
+        label = candidate;
     }
 
 private:
@@ -81,7 +82,7 @@ private:
 
 NodeEntry::NodeEntry() = default;
 
-NodeEntry::NodeEntry(const std::string &label, NodeEntry *parent)
+NodeEntry::NodeEntry(std::string_view label, NodeEntry *parent)
     : Entry(label, parent)
 {}
 
@@ -94,7 +95,8 @@ std::uint32_t NodeEntry::readHeader(RecordReader &reader)
     if (version > extendedVersion) {
         throw ParsingException("Entry version not supported.");
     }
-    reader.readString(m_label);
+    keepTextsOf(reader.texts());
+    reader.readText(m_label);
     if (version == extendedVersion) {
         const auto blockLength = reader.readUInt16();
         if (blockLength >= 1) {
@@ -180,6 +182,7 @@ NodeEntry::NodeEntry(const NodeEntry &other)
     try {
         // copies[d] is the copy of the category at depth d on the path the walk is on.
         std::vector<NodeEntry *> copies{this};
+        TextArena texts;
         m_children.reserve(other.m_children.size());
         walkPreOrder(other, [&](const Entry &entry, std::size_t depth) {
             if (depth == 0) {
@@ -188,11 +191,12 @@ NodeEntry::NodeEntry(const NodeEntry &other)
             copies.resize(depth);
             NodeEntry *const parent = copies.back();
             if (const auto *account = asAccount(&entry)) {
-                parent->appendChild(std::make_unique<AccountEntry>(*account));
+                parent->appendChild(std::unique_ptr<AccountEntry>(new AccountEntry(*account, texts)));
                 return;
             }
             const auto &source = *asNode(&entry);
-            auto node = std::make_unique<NodeEntry>(source.label());
+            auto node = std::make_unique<NodeEntry>();
+            node->copyLabel(source, texts);
             node->m_expandedByDefault = source.m_expandedByDefault;
             node->m_children.reserve(source.m_children.size());
             NodeEntry *const copy = node.get();
@@ -254,7 +258,7 @@ void NodeEntry::serialize(std::ostream &stream) const
         }
         const bool extended = !node->m_expandedByDefault || !node->m_extendedData.empty();
         writer.writeUInt8(extended ? extendedVersion : plainVersion);
-        writer.writeLengthPrefixedString(node->m_label);
+        writer.writeLengthPrefixedString(node->label());
         if (extended) {
             writer.writeUInt16BE(static_cast<std::uint16_t>(node->m_extendedData.size() + 1));
             writer.writeUInt8(node->m_expandedByDefault ? expandedFlag : 0x00);

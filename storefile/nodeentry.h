@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,7 +26,7 @@ class NodeEntry : public Entry
 public:
     NodeEntry();
     // Appended as the last child of `parent` when that is not null.
-    explicit NodeEntry(const std::string &label, NodeEntry *parent = nullptr);
+    explicit NodeEntry(std::string_view label, NodeEntry *parent = nullptr);
     // Reads one category record and its subtree; throws ParsingException for a malformed record and
     // passes on the failures of the stream and of the binary reader, freeing whatever it had read.
     explicit NodeEntry(std::istream &stream);

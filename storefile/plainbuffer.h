@@ -4,8 +4,8 @@
 
 namespace Io {
 
-// The payload of a store being loaded or saved: secret bytes in pages of their own, wiped before
-// they go back to the system. A reader that goes through it front to back hands back what it has read
+// The payload of a store being loaded or saved: secret bytes, wiped before they go back to the heap or
+// the system (a large one in pages of its own). A reader that goes through it front to back hands back what it has read
 // (releaseBefore), so that the payload and the tree built from it are never resident in full at the
 // same time.
 class PlainBuffer
@@ -31,11 +31,13 @@ public:
     // further: the bytes past it were never written, so they need no wipe (nor the page faults a wipe
     // would cost).
     void shrinkToWritten(std::size_t size);
-    // Wipes the whole pages before `offset` and gives them back; they read as zeros afterwards.
+    // Wipes the whole pages before `offset` and gives them back; they read as zeros afterwards. A
+    // large buffer gives back whole huge pages only, so less may go back than asked.
     void releaseBefore(std::size_t offset);
 
 private:
     void wipeAndUnmap();
+    void grow(std::size_t capacity);
 
     char *m_data = nullptr;
     std::size_t m_size = 0;
@@ -43,6 +45,8 @@ private:
     // Bytes below this were wiped and given back; bytes from `m_touched` on were never written.
     std::size_t m_released = 0;
     std::size_t m_touched = 0;
+    // Small buffers are heap blocks, large ones mappings of their own.
+    bool m_onHeap = false;
 };
 
 } // namespace Io

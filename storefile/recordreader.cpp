@@ -3,6 +3,7 @@
 #include "storefile/memorystreams.h"
 #include "storefile/parsingexception.h"
 #include "storefile/recordlayout.h"
+#include "storefile/secretbytes.h"
 
 #include "support/binaryreader.h"
 #include "support/conversionexception.h"
@@ -74,6 +75,14 @@ void RecordReader::readStringWithLongLength(std::string &target)
         value = value << 8 | bytes[i];
     }
     readBytes(value, target);
+}
+
+void RecordReader::readTextSlowly(TreeText &target)
+{
+    std::string bytes;
+    readString(bytes);
+    target.borrow(m_texts.keep(bytes));
+    wipeSecret(bytes);
 }
 
 void RecordReader::readBytesFromStream(std::uint64_t count, std::string &target)

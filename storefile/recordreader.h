@@ -2,6 +2,8 @@
 
 #include "storefile/extendedbytes.h"
 #include "storefile/memorystreams.h"
+#include "storefile/textarena.h"
+#include "storefile/treetext.h"
 #include "support/binaryreader.h"
 
 #include <cstddef>
@@ -31,6 +33,8 @@ public:
     // The same into `target`, whose contents mean nothing once a read failed.
     void readString(std::string &target);
     void readBytes(std::uint64_t count, std::string &target);
+    // A length-prefixed string kept in texts(): `target` borrows it.
+    void readText(TreeText &target);
     // Extended data: no bytes leave it without a string of its own.
     void readBytes(std::uint64_t count, ExtendedBytes &target);
 
@@ -38,6 +42,9 @@ public:
     // beyond RecordLayout::maximumEntries or maximumFields they fail with Io::ParsingException.
     void declareEntries(std::uint64_t count);
     void declareFields(std::uint64_t count);
+
+    // Where readText keeps what it reads: an entry read with this reader holds a share of it.
+    TextArena &texts() { return m_texts; }
 
     // For a reader on memory: the bytes read so far, and moving on to a later position.
     bool readsMemory() const { return m_memory != nullptr; }
@@ -60,6 +67,7 @@ private:
     [[noreturn]] void failShortRead();
     [[noreturn]] void failFromMemory();
     void readStringWithLongLength(std::string &target);
+    void readTextSlowly(TreeText &target);
     void checkStream();
 
     std::istream &m_stream;
@@ -68,6 +76,7 @@ private:
     // directly. The stream's state is checked when the reader is made and after every read through
     // the stream; reading from the buffer leaves it alone, except for a short read.
     MemoryInputBuffer *m_memory = nullptr;
+    TextArena m_texts;
     std::uint64_t m_declaredEntries = 0;
     std::uint64_t m_declaredFields = 0;
 };
@@ -134,6 +143,20 @@ inline void RecordReader::readString(std::string &target)
         return;
     }
     readStringWithLongLength(target);
+}
+
+inline void RecordReader::readText(TreeText &target)
+{
+    if (m_memory && m_memory->available() != 0) {
+        const auto first = static_cast<std::uint8_t>(*m_memory->current());
+        if (first & 0x80) {
+            m_memory->skip(1);
+            const std::size_t length = first & 0x7Fu;
+            target.borrow(m_texts.keep({takeFromMemory(length), length}));
+            return;
+        }
+    }
+    readTextSlowly(target);
 }
 
 inline void RecordReader::readBytes(std::uint64_t count, std::string &target)

@@ -83,14 +83,20 @@ public:
 private:
     void finish(std::size_t index)
     {
-        const std::lock_guard lock(m_mutex);
-        m_done[index] = true;
-        while (m_finished < m_tasks.size() && m_done[m_finished]) {
-            ++m_finished;
+        std::size_t read = 0;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done[index] = true;
+            while (m_finished < m_tasks.size() && m_done[m_finished]) {
+                ++m_finished;
+            }
+            read = m_offset +
+                   (m_finished < m_tasks.size() ? m_tasks[m_finished].childrenBegin : m_plain.size() - m_offset);
         }
-        const auto read =
-            m_offset + (m_finished < m_tasks.size() ? m_tasks[m_finished].childrenBegin : m_plain.size() - m_offset);
-        if (read >= m_released + releaseInterval) {
+        // The wipe takes a while; a thread that finds another one at it goes back to reading, and a
+        // later finish releases what it would have.
+        const std::unique_lock release(m_releaseMutex, std::try_to_lock);
+        if (release && read >= m_released + releaseInterval) {
             m_plain.releaseBefore(read);
             m_released = read;
         }
@@ -105,6 +111,8 @@ private:
     // Guarded by m_mutex.
     std::vector<bool> m_done;
     std::size_t m_finished = 0;
+    std::mutex m_releaseMutex;
+    // Guarded by m_releaseMutex, as are the releases of m_plain.
     std::size_t m_released = 0;
     std::exception_ptr m_failure;
 };

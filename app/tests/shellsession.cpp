@@ -58,12 +58,12 @@ std::string describeStore(const std::string &path, const std::string &password)
     Io::walkPreOrder(std::as_const(*store.rootEntry()), [&text](const Io::Entry &entry, std::size_t depth) {
         const std::string indentation(depth * 2, ' ');
         if (Io::asNode(&entry)) {
-            text += indentation + entry.label() + "/\n";
+            text += indentation + std::string(entry.label()) + "/\n";
             return;
         }
-        text += indentation + entry.label() + "\n";
+        text += indentation + std::string(entry.label()) + "\n";
         for (const auto &field : Io::asAccount(&entry)->fields()) {
-            text += indentation + "  " + field.name() + " = " + field.value() +
+            text += indentation + "  " + std::string(field.name()) + " = " + std::string(field.value()) +
                     (field.type() == Io::FieldType::Password ? " (password)\n" : "\n");
         }
     });

@@ -199,7 +199,7 @@ std::set<std::string> shownPaths(const QAbstractItemModel &proxy, const QModelIn
 void mirror(const Io::NodeEntry &node, QStandardItem &item)
 {
     for (const auto *const child : node.children()) {
-        auto *const childItem = new QStandardItem(QString::fromStdString(child->label()));
+        auto *const childItem = new QStandardItem(QString::fromUtf8(child->label()));
         item.appendRow(childItem);
         if (const auto *const childNode = Io::asNode(child)) {
             mirror(*childNode, *childItem);
@@ -222,7 +222,7 @@ TEST(EntryFilterModel, ShowsWhatTheSameFilterShowsOverAPlainModelOfTheTree)
     EntryModel model;
     model.setRootEntry(root.get());
     QStandardItemModel plain;
-    auto *const rootItem = new QStandardItem(QString::fromStdString(root->label()));
+    auto *const rootItem = new QStandardItem(QString::fromUtf8(root->label()));
     plain.appendRow(rootItem);
     mirror(*root, *rootItem);
 

@@ -42,7 +42,7 @@ inline std::vector<std::string> childLabels(const Io::NodeEntry &node)
 {
     std::vector<std::string> labels;
     for (const auto *const child : node.children()) {
-        labels.push_back(child->label());
+        labels.emplace_back(child->label());
     }
     return labels;
 }

@@ -41,7 +41,7 @@ protected:
     {
         std::vector<std::string> names;
         for (const auto &field : account.fields()) {
-            names.push_back(field.name());
+            names.emplace_back(field.name());
         }
         return names;
     }

@@ -19,7 +19,7 @@ std::vector<std::string> labelsOf(const Io::NodeEntry &node)
 {
     std::vector<std::string> labels;
     for (const Io::Entry *child : node.children()) {
-        labels.push_back(child->label());
+        labels.emplace_back(child->label());
     }
     return labels;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -29,6 +30,41 @@ TEST(PlainBuffer, GrowsWithItsBytesAndStartsZeroed)
     EXPECT_EQ(text(moved, 0, 2), "he");
     EXPECT_TRUE(buffer.empty());
     EXPECT_EQ(buffer.data(), nullptr);
+}
+
+// A payload that outgrows the heap moves to pages of its own, with its bytes.
+TEST(PlainBuffer, GrowingPastTheHeapKeepsItsBytes)
+{
+    Io::PlainBuffer buffer(1u << 20);
+    std::memset(buffer.data(), 'h', 1u << 20);
+    buffer.resize(9u << 20);
+    EXPECT_EQ(buffer.data()[0], 'h');
+    EXPECT_EQ(buffer.data()[(1u << 20) - 1], 'h');
+    EXPECT_EQ(buffer.data()[1u << 20], '\0');
+    EXPECT_EQ(buffer.data()[(9u << 20) - 1], '\0');
+    buffer.data()[(9u << 20) - 1] = 'm';
+    buffer.resize(20u << 20);
+    EXPECT_EQ(buffer.data()[0], 'h');
+    EXPECT_EQ(buffer.data()[(9u << 20) - 1], 'm');
+    EXPECT_EQ(buffer.data()[(20u << 20) - 1], '\0');
+}
+
+// A large buffer gives back whole huge pages only: never one that holds a byte at or after the offset.
+TEST(PlainBuffer, LargeBufferReleasesWholeHugePages)
+{
+    constexpr std::size_t size = 16u << 20;
+    constexpr std::size_t hugePage = 2u << 20;
+    Io::PlainBuffer buffer(size);
+    std::memset(buffer.data(), 's', size);
+    constexpr std::size_t offset = 5u << 20;
+    buffer.releaseBefore(offset);
+    const auto address = reinterpret_cast<std::uintptr_t>(buffer.data());
+    const auto boundary = static_cast<std::size_t>((address + offset) / hugePage * hugePage - address);
+    ASSERT_GT(boundary, offset - hugePage);
+    EXPECT_EQ(buffer.data()[0], '\0');
+    EXPECT_EQ(buffer.data()[boundary - 1], '\0');
+    EXPECT_EQ(buffer.data()[boundary], 's');
+    EXPECT_EQ(buffer.data()[offset], 's');
 }
 
 // What the reader has passed reads as zeros afterwards, whole pages only; the rest is untouched.

@@ -26,6 +26,9 @@ void *remapPages(void *pages, std::size_t oldLength, std::size_t newLength);
 // reading them afterwards gives zeros. The caller wipes what they held first.
 void discardPages(void *begin, std::size_t length);
 std::size_t pageSize();
+// The unit in which a mapping of `length` bytes is best given back: a huge page where mapPages asked
+// for huge pages (giving back part of one splits it, and costs more than the whole), else a page.
+std::size_t discardUnit(std::size_t length);
 
 // Console ------------------------------------------------------------------------------------------
 

@@ -50,6 +50,13 @@ void *mapPages(std::size_t length)
     return pages;
 }
 
+std::size_t discardUnit(std::size_t length)
+{
+    // The transparent huge page of x86-64 and of most other targets.
+    constexpr std::size_t hugePageSize = 2u << 20;
+    return length >= hugePageHintLength ? std::max(hugePageSize, pageSize()) : pageSize();
+}
+
 void unmapPages(void *pages, std::size_t length)
 {
     if (pages) {

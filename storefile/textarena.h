@@ -1,0 +1,144 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <string_view>
+
+namespace Io {
+
+// Keeps the labels, names and values of a tree being read (or copied) packed in a few large blocks,
+// instead of a heap allocation per string: a large store holds hundreds of thousands of them. The
+// blocks live until the last Share of them goes, and are wiped then.
+class TextArena
+{
+    struct Blocks;
+    struct Counted
+    {
+        std::atomic<std::size_t> shares{0};
+    };
+
+public:
+    // Held by everything whose texts lie in the arena's blocks. A share only ever changes hands
+    // between threads along with what holds it, so the count is the only thing shared.
+    class Share
+    {
+    public:
+        Share() noexcept = default;
+        Share(const Share &other) noexcept
+            : m_blocks(other.m_blocks)
+        {
+            add(m_blocks, 1);
+        }
+        Share(Share &&other) noexcept
+            : m_blocks(other.m_blocks)
+        {
+            other.m_blocks = nullptr;
+        }
+        Share &operator=(const Share &other) noexcept
+        {
+            if (m_blocks != other.m_blocks) {
+                add(other.m_blocks, 1);
+                drop();
+                m_blocks = other.m_blocks;
+            }
+            return *this;
+        }
+        Share &operator=(Share &&other) noexcept
+        {
+            if (this != &other) {
+                drop();
+                m_blocks = other.m_blocks;
+                other.m_blocks = nullptr;
+            }
+            return *this;
+        }
+        ~Share() { drop(); }
+
+        explicit operator bool() const noexcept { return m_blocks != nullptr; }
+        bool operator==(const Share &other) const noexcept { return m_blocks == other.m_blocks; }
+
+    private:
+        friend class TextArena;
+        // Takes over a count already added.
+        explicit Share(Counted *blocks) noexcept
+            : m_blocks(blocks)
+        {}
+        static void add(Counted *blocks, std::size_t count) noexcept
+        {
+            if (blocks) {
+                blocks->shares.fetch_add(count, std::memory_order_relaxed);
+            }
+        }
+        void drop() noexcept
+        {
+            if (m_blocks && m_blocks->shares.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+                free(m_blocks);
+            }
+            m_blocks = nullptr;
+        }
+        static void free(Counted *blocks) noexcept;
+
+        Counted *m_blocks = nullptr;
+    };
+
+    // The first block is `firstBlockSize` bytes, later ones grow up to a limit.
+    explicit TextArena(std::size_t firstBlockSize = defaultFirstBlockSize);
+    TextArena(const TextArena &) = delete;
+    TextArena &operator=(const TextArena &) = delete;
+    ~TextArena();
+
+    // A copy of `bytes` that lives as long as a share of this arena does. Empty text takes no room.
+    std::string_view keep(std::string_view bytes)
+    {
+        if (bytes.size() > m_left || bytes.empty()) {
+            return keepInNewBlock(bytes);
+        }
+        char *const target = m_free;
+        copy(target, bytes);
+        m_free += bytes.size();
+        m_left -= bytes.size();
+        return {target, bytes.size()};
+    }
+    // A share of the blocks, made on first use.
+    Share share()
+    {
+        Share::add(blocks(), 1);
+        return Share(m_share.m_blocks);
+    }
+    // `count` shares for the price of one, handed to `receive` one by one: an account and its fields
+    // take theirs at once.
+    template <typename Receive>
+    void handOut(std::size_t count, Receive receive)
+    {
+        if (count == 0) {
+            return;
+        }
+        Share::add(blocks(), count);
+        for (std::size_t handed = 0; handed != count; ++handed) {
+            receive(Share(m_share.m_blocks));
+        }
+    }
+
+private:
+    static constexpr std::size_t defaultFirstBlockSize = 4 * 1024;
+    static constexpr std::size_t largestBlockSize = 1024 * 1024;
+
+    Counted *blocks()
+    {
+        if (!m_share) {
+            makeBlocks();
+        }
+        return m_share.m_blocks;
+    }
+    void makeBlocks();
+    void closeBlock();
+    std::string_view keepInNewBlock(std::string_view bytes);
+    static void copy(char *target, std::string_view bytes);
+
+    Share m_share;
+    char *m_free = nullptr;
+    std::size_t m_left = 0;
+    std::size_t m_nextBlockSize;
+};
+
+} // namespace Io

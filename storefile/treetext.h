@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace Io {
+
+// A label, name or value of the tree: either bytes of its own, or bytes a TextArena keeps (what a
+// read or a copied tree gives). Whatever holds a text that borrows also holds a share of its arena,
+// and copies the share along with the text: a copy borrows the same bytes, a copy of bytes of its own
+// gets its own. Its own bytes are wiped when freed: values are passwords as often as not.
+class TreeText
+{
+public:
+    TreeText() noexcept = default;
+    TreeText(std::string_view text)
+    {
+        if (!text.empty()) {
+            assign(text);
+        }
+    }
+    TreeText(const TreeText &other) { *this = other; }
+    TreeText(TreeText &&other) noexcept { *this = std::move(other); }
+    TreeText &operator=(const TreeText &other);
+    TreeText &operator=(TreeText &&other) noexcept;
+    TreeText &operator=(std::string_view text)
+    {
+        assign(text);
+        return *this;
+    }
+    ~TreeText() { release(); }
+
+    std::string_view view() const noexcept { return {m_data, size()}; }
+    operator std::string_view() const noexcept { return view(); }
+    std::size_t size() const noexcept { return m_sizeAndOwned & ~ownedBit; }
+    bool empty() const noexcept { return size() == 0; }
+
+    // Bytes of its own, a copy of `text` (which may lie in this text's own bytes).
+    void assign(std::string_view text);
+    // Points at `kept`, which a TextArena keeps as long as the holder of this text holds a share.
+    void borrow(std::string_view kept) noexcept
+    {
+        release();
+        m_data = kept.data();
+        m_sizeAndOwned = kept.size();
+    }
+
+private:
+    static constexpr std::size_t ownedBit = std::size_t(1) << (sizeof(std::size_t) * 8 - 1);
+
+    bool owned() const noexcept { return (m_sizeAndOwned & ownedBit) != 0; }
+    void release() noexcept
+    {
+        if (owned()) {
+            freeOwned();
+        }
+        m_data = nullptr;
+        m_sizeAndOwned = 0;
+    }
+    void freeOwned() noexcept;
+
+    const char *m_data = nullptr;
+    std::size_t m_sizeAndOwned = 0;
+};
+
+} // namespace Io
