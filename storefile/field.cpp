@@ -35,6 +35,50 @@ Field::Field(AccountEntry *tiedAccount, std::istream &stream)
     m_texts = reader.texts().share();
 }
 
+Field::Field(const Field &other)
+    : m_texts(other.m_texts)
+    , m_tiedAccountAndType(other.m_tiedAccountAndType)
+    , m_extendedData(other.m_extendedData)
+{
+    m_name.copyWithShare(other.m_name);
+    m_value.copyWithShare(other.m_value);
+}
+
+Field::Field(Field &&other) noexcept
+    : m_texts(std::move(other.m_texts))
+    , m_tiedAccountAndType(other.m_tiedAccountAndType)
+    , m_extendedData(std::move(other.m_extendedData))
+{
+    m_name.takeWithShare(other.m_name);
+    m_value.takeWithShare(other.m_value);
+}
+
+Field &Field::operator=(const Field &other)
+{
+    if (this != &other) {
+        // The new texts' share is taken before the old one goes.
+        auto texts = other.m_texts;
+        m_name.copyWithShare(other.m_name);
+        m_value.copyWithShare(other.m_value);
+        m_texts = std::move(texts);
+        m_tiedAccountAndType = other.m_tiedAccountAndType;
+        m_extendedData = other.m_extendedData;
+    }
+    return *this;
+}
+
+Field &Field::operator=(Field &&other) noexcept
+{
+    if (this != &other) {
+        m_name.takeWithShare(other.m_name);
+        m_value.takeWithShare(other.m_value);
+        m_texts = std::move(other.m_texts);
+        m_tiedAccountAndType = other.m_tiedAccountAndType;
+        m_extendedData = std::move(other.m_extendedData);
+    }
+    return *this;
+}
+
 void Field::readRecord(RecordReader &reader)
 {
     const auto version = reader.readByte();

@@ -29,6 +29,12 @@ public:
     // Reads one field record; throws ParsingException for a version or type it does not know and
     // passes on the failures of the stream and of the binary reader.
     Field(AccountEntry *tiedAccount, std::istream &stream);
+    // Copies share the bytes of name and value when those lie in an arena.
+    Field(const Field &other);
+    Field(Field &&other) noexcept;
+    Field &operator=(const Field &other);
+    Field &operator=(Field &&other) noexcept;
+    ~Field() = default;
 
     std::string_view name() const { return m_name; }
     void setName(std::string_view name) { m_name = name; }

@@ -5,33 +5,44 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace Io {
 
-TreeText &TreeText::operator=(const TreeText &other)
+TreeText &TreeText::operator=(TreeText &&other)
 {
     if (this == &other) {
         return *this;
+    }
+    if (other.owned()) {
+        takeWithShare(other);
+    } else {
+        // Its bytes stay with the share it leaves behind.
+        assign(other.view());
+    }
+    return *this;
+}
+
+void TreeText::copyWithShare(const TreeText &other)
+{
+    if (this == &other) {
+        return;
     }
     if (other.owned()) {
         assign(other.view());
     } else {
         borrow(other.view());
     }
-    return *this;
 }
 
-TreeText &TreeText::operator=(TreeText &&other) noexcept
+void TreeText::takeWithShare(TreeText &other) noexcept
 {
     if (this == &other) {
-        return *this;
+        return;
     }
     release();
-    m_data = other.m_data;
-    m_sizeAndOwned = other.m_sizeAndOwned;
-    other.m_data = nullptr;
-    other.m_sizeAndOwned = 0;
-    return *this;
+    m_data = std::exchange(other.m_data, nullptr);
+    m_sizeAndOwned = std::exchange(other.m_sizeAndOwned, 0);
 }
 
 void TreeText::assign(std::string_view text)

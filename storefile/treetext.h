@@ -7,9 +7,10 @@
 namespace Io {
 
 // A label, name or value of the tree: either bytes of its own, or bytes a TextArena keeps (what a
-// read or a copied tree gives). Whatever holds a text that borrows also holds a share of its arena,
-// and copies the share along with the text: a copy borrows the same bytes, a copy of bytes of its own
-// gets its own. Its own bytes are wiped when freed: values are passwords as often as not.
+// read or a copied tree gives) for as long as the holder of the text holds a share of the arena. A
+// plain copy or move has bytes of its own, so it is safe wherever it goes; a holder that takes the
+// share along copies with copyWithShare and moves with takeWithShare. Its own bytes are wiped when
+// freed: values are passwords as often as not.
 class TreeText
 {
 public:
@@ -20,10 +21,18 @@ public:
             assign(text);
         }
     }
-    TreeText(const TreeText &other) { *this = other; }
-    TreeText(TreeText &&other) noexcept { *this = std::move(other); }
-    TreeText &operator=(const TreeText &other);
-    TreeText &operator=(TreeText &&other) noexcept;
+    TreeText(const TreeText &other)
+        : TreeText(other.view())
+    {}
+    TreeText(TreeText &&other) { *this = std::move(other); }
+    TreeText &operator=(const TreeText &other)
+    {
+        if (this != &other) {
+            assign(other.view());
+        }
+        return *this;
+    }
+    TreeText &operator=(TreeText &&other);
     TreeText &operator=(std::string_view text)
     {
         assign(text);
@@ -38,6 +47,10 @@ public:
 
     // Bytes of its own, a copy of `text` (which may lie in this text's own bytes).
     void assign(std::string_view text);
+    // For a holder that copies the share of `other`'s holder too: borrows what `other` borrows.
+    void copyWithShare(const TreeText &other);
+    // For a holder that takes over the share of `other`'s holder too: takes the bytes as they are.
+    void takeWithShare(TreeText &other) noexcept;
     // Points at `kept`, which a TextArena keeps as long as the holder of this text holds a share.
     void borrow(std::string_view kept) noexcept
     {

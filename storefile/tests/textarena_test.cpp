@@ -56,13 +56,25 @@ TEST(TextArena, SharesCountTheirBlocks)
     EXPECT_EQ(text, "kept");
 }
 
-TEST(TreeText, CopiesKeepBorrowingAndOwnedBytesAreCopied)
+// A plain copy or move of a text has bytes of its own, wherever it goes; a holder that takes the
+// share along borrows.
+TEST(TreeText, PlainCopiesOwnTheirBytesHoldersWithTheShareBorrow)
 {
-    Io::TextArena arena;
+    std::optional<Io::TextArena> arena(std::in_place);
     Io::TreeText borrowed;
-    borrowed.borrow(arena.keep("in the arena"));
-    const Io::TreeText borrowedCopy = borrowed;
-    EXPECT_EQ(borrowedCopy.view().data(), borrowed.view().data());
+    borrowed.borrow(arena->keep("in the arena"));
+    Io::TreeText alongWithShare;
+    alongWithShare.copyWithShare(borrowed);
+    EXPECT_EQ(alongWithShare.view().data(), borrowed.view().data());
+    Io::TreeText taken;
+    taken.takeWithShare(alongWithShare);
+    EXPECT_EQ(taken.view().data(), borrowed.view().data());
+    EXPECT_TRUE(alongWithShare.empty());
+    Io::TreeText copied = borrowed;
+    Io::TreeText moved = std::move(borrowed);
+    arena.reset();
+    EXPECT_EQ(copied.view(), "in the arena");
+    EXPECT_EQ(moved.view(), "in the arena");
 
     const Io::TreeText owned(std::string_view("own bytes"));
     Io::TreeText ownedCopy = owned;
@@ -72,11 +84,11 @@ TEST(TreeText, CopiesKeepBorrowingAndOwnedBytesAreCopied)
     // From its own bytes: copied before they go.
     ownedCopy = ownedCopy.view().substr(4);
     EXPECT_EQ(ownedCopy.view(), "bytes");
-    Io::TreeText moved = std::move(ownedCopy);
-    EXPECT_EQ(moved.view(), "bytes");
+    Io::TreeText movedOwn = std::move(ownedCopy);
+    EXPECT_EQ(movedOwn.view(), "bytes");
     EXPECT_TRUE(ownedCopy.empty());
-    moved = std::string_view();
-    EXPECT_TRUE(moved.empty());
+    movedOwn = std::string_view();
+    EXPECT_TRUE(movedOwn.empty());
 }
 
 // Texts read from a store lie in the reader's arena. Whatever is taken out of the tree (a copied or
