@@ -3,11 +3,15 @@
 #include "storefile/cryptoexception.h"
 #include "storefile/parsingexception.h"
 
+#include "support/platform/platform.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 #include <libdeflate.h>
 #include <openssl/crypto.h>
@@ -27,6 +31,8 @@ constexpr std::size_t trustedRatio = 8;
 constexpr std::size_t trustedSlack = 64 * 1024;
 // zlib's default level, the one stores have always been written with.
 constexpr int compressionLevel = 6;
+// From here on a plain buffer is a mapping of its own, with pages not yet faulted in.
+constexpr std::size_t prefaultSize = 4u << 20;
 
 struct CompressorDeleter
 {
@@ -35,6 +41,34 @@ struct CompressorDeleter
 struct DecompressorDeleter
 {
     void operator()(libdeflate_decompressor *decompressor) const { libdeflate_free_decompressor(decompressor); }
+};
+
+// Faults in the pages of a large output buffer on another thread while inflate fills it from the
+// front: the system zeroes them there, ahead of the inflater, instead of on its first write to each.
+class BackgroundPrefault
+{
+public:
+    BackgroundPrefault(char *data, std::size_t size)
+    {
+        if (size < prefaultSize) {
+            return;
+        }
+        try {
+            m_thread = std::jthread([data, size] { Basalt::Platform::prefaultPages(data, size); });
+        } catch (const std::system_error &) {
+            // The inflater's writes fault the pages in.
+        }
+    }
+
+    void finish()
+    {
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+
+private:
+    std::jthread m_thread;
 };
 
 // Whether the stored size may be allocated before a byte is inflated: a size deflate could produce
@@ -55,12 +89,15 @@ bool inflateWhole(const unsigned char *input, std::size_t inputSize, std::size_t
         return false;
     }
     output.resize(storedSize);
+    BackgroundPrefault prefault(output.data(), output.size());
     std::size_t consumed = 0;
     std::size_t produced = 0;
     // Asking for the consumed length lets bytes follow the stream and the stored size be larger than
     // the plain bytes, as with zlib's uncompress.
     const auto result = libdeflate_zlib_decompress_ex(decompressor.get(), input, inputSize, output.data(),
                                                       output.size(), &consumed, &produced);
+    // Before the buffer may go.
+    prefault.finish();
     if (result != LIBDEFLATE_SUCCESS || produced == 0) {
         // Whatever it wrote before it gave up is wiped with the buffer; the streaming inflate starts afresh.
         output = PlainBuffer();

@@ -29,6 +29,9 @@ std::size_t pageSize();
 // The unit in which a mapping of `length` bytes is best given back: a huge page where mapPages asked
 // for huge pages (giving back part of one splits it, and costs more than the whole), else a page.
 std::size_t discardUnit(std::size_t length);
+// Faults in the pages of [begin, begin + length) of a mapping, writable, without changing a byte: what
+// a first write would cost, paid ahead. Does nothing where the system cannot.
+void prefaultPages(void *begin, std::size_t length);
 
 // Console ------------------------------------------------------------------------------------------
 

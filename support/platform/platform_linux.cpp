@@ -57,6 +57,15 @@ std::size_t discardUnit(std::size_t length)
     return length >= hugePageHintLength ? std::max(hugePageSize, pageSize()) : pageSize();
 }
 
+void prefaultPages(void *begin, std::size_t length)
+{
+    const auto page = pageSize();
+    const auto first = reinterpret_cast<std::uintptr_t>(begin) / page * page;
+    const auto end = reinterpret_cast<std::uintptr_t>(begin) + length;
+    // Linux 5.14 and later; an older kernel refuses it, and the first writes fault the pages in.
+    ::madvise(reinterpret_cast<void *>(first), end - first, MADV_POPULATE_WRITE);
+}
+
 void unmapPages(void *pages, std::size_t length)
 {
     if (pages) {
