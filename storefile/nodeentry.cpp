@@ -64,8 +64,12 @@ private:
     bool isTaken(std::string_view candidate, const std::vector<Entry *> &siblings)
     {
         if (siblings.size() <= comparedSiblings) {
-            return std::any_of(siblings.begin(), siblings.end(),
-                               [&](const Entry *sibling) { return sibling->label() == candidate; });
+            // Numbered labels of one length differ mostly in their last byte: it goes first.
+            return std::any_of(siblings.begin(), siblings.end(), [&](const Entry *sibling) {
+                const auto label = sibling->label();
+                return label.size() == candidate.size() && (label.empty() || label.back() == candidate.back()) &&
+                       label == candidate;
+            });
         }
         for (; m_indexed < siblings.size(); ++m_indexed) {
             m_taken.insert(siblings[m_indexed]->label());
