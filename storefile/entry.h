@@ -96,7 +96,7 @@ private:
 
     void removeFromParent();
 
-    // Keeps the bytes of the label (and of an account's fields) that were read or copied into an arena.
+    // Keeps the bytes of the label when it was read or copied into an arena.
     TextArena::Share m_texts;
     TreeText m_label;
     NodeEntry *m_parent = nullptr;
