@@ -61,11 +61,6 @@ void TextArena::makeBlocks()
     Share::add(m_share.m_blocks, 1);
 }
 
-void TextArena::copy(char *target, std::string_view bytes)
-{
-    std::memcpy(target, bytes.data(), bytes.size());
-}
-
 std::string_view TextArena::keepInNewBlock(std::string_view bytes)
 {
     if (bytes.empty()) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace Io {
@@ -133,7 +134,7 @@ private:
     void makeBlocks();
     void closeBlock();
     std::string_view keepInNewBlock(std::string_view bytes);
-    static void copy(char *target, std::string_view bytes);
+    static void copy(char *target, std::string_view bytes) { std::memcpy(target, bytes.data(), bytes.size()); }
 
     Share m_share;
     char *m_free = nullptr;

@@ -138,6 +138,9 @@ TreeReader::Options TreeReader::optionsFor(std::size_t size)
     }
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     options.threads = std::min({cores, maximumThreads, size / bytesPerThread});
+    if (options.threads < 2) {
+        return Options();
+    }
     options.maximumSpan = size / (options.threads * spansPerThread);
     options.minimumSpan = minimumSpan;
     return options;
