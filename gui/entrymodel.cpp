@@ -25,8 +25,7 @@ namespace {
 
 QString labelText(const Io::Entry &entry)
 {
-    const auto &label = entry.label();
-    return QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
+    return QString::fromUtf8(entry.label());
 }
 
 int childCount(const Io::NodeEntry &node)

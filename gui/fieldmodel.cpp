@@ -14,11 +14,6 @@ namespace {
 
 constexpr QChar maskCharacter(0x2022);
 
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 std::string toUtf8(const QVariant &value)
 {
     return value.toString().toStdString();
@@ -58,7 +53,7 @@ QString FieldModel::shownValue(const Io::Field &field) const
         // One bullet per byte: the mask gives away the value's length in bytes, nothing more.
         return QString(static_cast<qsizetype>(field.value().size()), maskCharacter);
     }
-    return fromUtf8(field.value());
+    return QString::fromUtf8(field.value());
 }
 
 QVariant FieldModel::data(const QModelIndex &index, int role) const
@@ -87,21 +82,21 @@ QVariant FieldModel::data(const QModelIndex &index, int role) const
     const auto &field = (*m_fields)[static_cast<std::size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-        return column == 0 ? QVariant(fromUtf8(field.name()))
+        return column == 0 ? QVariant(QString::fromUtf8(field.name()))
                            : (column == 1 ? QVariant(shownValue(field)) : QVariant());
     case Qt::EditRole:
-        return column == 0 ? QVariant(fromUtf8(field.name()))
-                           : (column == 1 ? QVariant(fromUtf8(field.value())) : QVariant());
+        return column == 0 ? QVariant(QString::fromUtf8(field.name()))
+                           : (column == 1 ? QVariant(QString::fromUtf8(field.value())) : QVariant());
     case FieldTypeRole:
         return static_cast<int>(field.type());
     case KeyRole:
-        return fromUtf8(field.name());
+        return QString::fromUtf8(field.name());
     case ValueRole:
         return shownValue(field);
     case IsPasswordRole:
         return field.type() == Io::FieldType::Password;
     case ActualValueRole:
-        return fromUtf8(field.value());
+        return QString::fromUtf8(field.value());
     case IsLastRowRole:
         return false;
     default:

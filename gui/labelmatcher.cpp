@@ -64,7 +64,7 @@ bool LabelMatcher::matches(std::string_view label) const
     case Kind::Expression:
         break;
     }
-    return QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())).contains(m_expression);
+    return QString::fromUtf8(label).contains(m_expression);
 }
 
 bool LabelMatcher::containsIgnoringCase(std::string_view label) const

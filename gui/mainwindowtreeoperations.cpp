@@ -57,11 +57,6 @@ QString applicationName()
     return QCoreApplication::applicationName();
 }
 
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 } // namespace
 
 bool MainWindow::showNoAccount()
@@ -362,7 +357,7 @@ void MainWindow::showTableViewContextMenu(QPoint pos)
         }
         if (const Io::Field *const field = fieldModel->field(static_cast<std::size_t>(cell.row()))) {
             if (!address && field->type() != Io::FieldType::Password) {
-                address = openableAddress(fromUtf8(field->value()));
+                address = openableAddress(QString::fromUtf8(field->value()));
             }
             if (!fieldSeen) {
                 fieldSeen = sameType = true;

@@ -45,7 +45,7 @@ PlainBuffer::PlainBuffer(PlainBuffer &&other) noexcept
 PlainBuffer &PlainBuffer::operator=(PlainBuffer &&other) noexcept
 {
     if (this != &other) {
-        wipeAndUnmap();
+        wipeAndFree();
         m_data = std::exchange(other.m_data, nullptr);
         m_size = std::exchange(other.m_size, 0);
         m_mapped = std::exchange(other.m_mapped, 0);
@@ -58,10 +58,10 @@ PlainBuffer &PlainBuffer::operator=(PlainBuffer &&other) noexcept
 
 PlainBuffer::~PlainBuffer()
 {
-    wipeAndUnmap();
+    wipeAndFree();
 }
 
-void PlainBuffer::wipeAndUnmap()
+void PlainBuffer::wipeAndFree()
 {
     if (!m_data) {
         return;

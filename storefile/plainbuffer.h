@@ -36,7 +36,7 @@ public:
     void releaseBefore(std::size_t offset);
 
 private:
-    void wipeAndUnmap();
+    void wipeAndFree();
     void grow(std::size_t capacity);
 
     char *m_data = nullptr;
