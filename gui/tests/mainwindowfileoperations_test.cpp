@@ -115,7 +115,7 @@ TEST_F(FileOperations, OpensAnEncryptedStoreWithThePasswordDialog)
 TEST_F(FileOperations, WrongPasswordOffersRetryThenCancel)
 {
     const QString path = file(QStringLiteral("secret.cskpr"));
-    Testing::writeSampleStore(path.toStdString(), "right");
+    Testing::writeSampleStoreRejecting(path.toStdString(), "right", {"wrong", "still wrong"});
     Testing::answerPassword(answerer, QStringLiteral("wrong"));
     answerer.answer(QStringLiteral("Retry"));
     Testing::answerPassword(answerer, QStringLiteral("still wrong"));

@@ -1,9 +1,12 @@
 #include "gui/tests/samplestore.h"
 
 #include "storefile/accountentry.h"
+#include "storefile/cryptoexception.h"
 #include "storefile/field.h"
 #include "storefile/nodeentry.h"
 #include "storefile/vellum.h"
+
+#include <exception>
 
 namespace Testing {
 
@@ -25,6 +28,26 @@ void writeSampleStore(const std::string &path, const std::string &password)
         flags |= Io::VellumSaveFlags::Encryption;
     }
     store.save(flags);
+}
+
+void writeSampleStoreRejecting(const std::string &path, const std::string &password,
+                               std::initializer_list<std::string> wrongPasswords)
+{
+    const auto rejectsAll = [&] {
+        for (const auto &wrong : wrongPasswords) {
+            try {
+                Io::Vellum(path, wrong).load();
+                return false;
+            } catch (const Io::CryptoException &) {
+            } catch (const std::exception &) {
+                return false;
+            }
+        }
+        return true;
+    };
+    do {
+        writeSampleStore(path, password);
+    } while (!rejectsAll());
 }
 
 } // namespace Testing
