@@ -203,6 +203,10 @@ std::vector<HandStore> handStores()
     appendUInt32BE(hashCountZero, 0);
     std::string hashCountSeven;
     appendUInt32BE(hashCountSeven, 7);
+    // The largest count a load accepts: every fuzz run meets the slowest key derivation, so one that
+    // turns slow again times out.
+    std::string hashCountLimit;
+    appendUInt32BE(hashCountLimit, Io::FileFormat::maximumHashCount);
     return {
         {"v0-plain", 0, root},
         {"v1-encrypted-zero-vector", 1, encrypt(root, 0, zeroVector)},
@@ -222,6 +226,9 @@ std::vector<HandStore> handStores()
         {"v6-hash-count-seven", 6,
          flagsByte(encryptedBit | vectorPresentBit) + noHeader + hashCountSeven + vectorBytes(countingVector) +
              encrypt(noHeader + root, 7, countingVector)},
+        {"v6-hash-count-limit", 6,
+         flagsByte(encryptedBit | vectorPresentBit) + noHeader + hashCountLimit + vectorBytes(countingVector) +
+             encrypt(noHeader + root, Io::FileFormat::maximumHashCount, countingVector)},
     };
 }
 

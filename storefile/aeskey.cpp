@@ -17,13 +17,9 @@ AesKey::AesKey(std::string_view password, std::uint32_t hashCount)
     }
     static_assert(sha256DigestSize == length);
     clearOpenSslErrorQueue();
-    auto digest = sha256(reinterpret_cast<const unsigned char *>(password.data()), password.size());
-    std::copy(digest.begin(), digest.end(), key.begin());
-    OPENSSL_cleanse(digest.data(), digest.size());
+    sha256(reinterpret_cast<const unsigned char *>(password.data()), password.size(), key);
     for (std::uint32_t round = 1; round < hashCount; ++round) {
-        digest = sha256(key.data(), key.size());
-        std::copy(digest.begin(), digest.end(), key.begin());
-        OPENSSL_cleanse(digest.data(), digest.size());
+        sha256(key.data(), key.size(), key);
     }
 }
 

@@ -1,11 +1,15 @@
 #include "storefile/crypto.h"
 
+// SHA-256's own functions, deprecated for EVP's, digest without allocating a context each time.
+#define OPENSSL_SUPPRESS_DEPRECATED
+
 #include "storefile/cryptoexception.h"
 
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 
 #include <cstring>
 
@@ -22,16 +26,24 @@ void cleanCrypto() {}
 
 Sha256Digest sha256(const unsigned char *data, std::size_t length)
 {
-    static constexpr unsigned char nothing = 0;
     clearOpenSslErrorQueue();
     Sha256Digest digest{};
-    unsigned int digestLength = 0;
-    if (EVP_Digest(data ? data : &nothing, length, digest.data(), &digestLength, EVP_sha256(), nullptr) != 1 ||
-        digestLength != digest.size()) {
+    sha256(data, length, digest);
+    return digest;
+}
+
+void sha256(const unsigned char *data, std::size_t length, Sha256Digest &digest)
+{
+    static constexpr unsigned char nothing = 0;
+    // The context lives on the stack: a million rounds of key derivation allocate nothing.
+    SHA256_CTX context;
+    const bool done = SHA256_Init(&context) == 1 && SHA256_Update(&context, data ? data : &nothing, length) == 1 &&
+                      SHA256_Final(digest.data(), &context) == 1;
+    OPENSSL_cleanse(&context, sizeof(context));
+    if (!done) {
         OPENSSL_cleanse(digest.data(), digest.size());
         throw CryptoException(openSslErrorQueueText());
     }
-    return digest;
 }
 
 std::string openSslErrorQueueText()

@@ -20,6 +20,8 @@ void cleanCrypto();
 // Throws CryptoException with the error-queue text when OpenSSL fails. A digest that derives a key
 // is secret: wipe it with OPENSSL_cleanse once used.
 Sha256Digest sha256(const unsigned char *data, std::size_t length);
+// The same into `digest`, which may hold the data itself; leaves the error queue to the caller.
+void sha256(const unsigned char *data, std::size_t length, Sha256Digest &digest);
 
 // Takes every queued OpenSSL error, oldest first, one text a line without a final newline; the queue
 // is empty afterwards. An empty queue gives an empty text.
