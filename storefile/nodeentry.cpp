@@ -5,6 +5,7 @@
 #include "storefile/parsingexception.h"
 #include "storefile/recordlayout.h"
 #include "storefile/recordreader.h"
+#include "storefile/siblinglabels.h"
 #include "storefile/subtreesplit.h"
 
 #include "support/binarywriter.h"
@@ -16,8 +17,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 // Every walk over a subtree here is iterative (entrywalk.h): a tree read from a file or built by hand
@@ -32,55 +31,6 @@ using RecordLayout::expandedFlag;
 using RecordLayout::reservedChildren;
 constexpr auto plainVersion = RecordLayout::nodePlainVersion;
 constexpr auto extendedVersion = RecordLayout::nodeExtendedVersion;
-
-// Makes labels of siblings unique as they are read, with the same outcome as Entry::makeLabelUnique
-// on each appended child, but without scanning all siblings for every candidate: a file with many
-// equal labels must not cost quadratic time. The labels taken are exactly the siblings' labels, so
-// nothing is copied: a few siblings are simply compared, a large category gets a set of views into
-// their labels (entries never move, and their labels do not change while the tree is read).
-class SiblingLabels
-{
-public:
-    // Gives `label`, about to be appended after `siblings`, the suffix that makes it unique.
-    void makeUnique(TreeText &label, const std::vector<Entry *> &siblings)
-    {
-        if (!isTaken(label, siblings)) {
-            return;
-        }
-        // Labels are only ever added while reading, so a suffix once found taken stays taken.
-        const std::string base(label.view());
-        auto &number = m_nextNumber.try_emplace(base, 2).first->second;
-        auto candidate = base + ' ' + std::to_string(number);
-        while (isTaken(candidate, siblings)) {
-            candidate = base + ' ' + std::to_string(++number);
-        }
-        ++number;
-        label = candidate;
-    }
-
-private:
-    static constexpr std::size_t comparedSiblings = 32;
-
-    bool isTaken(std::string_view candidate, const std::vector<Entry *> &siblings)
-    {
-        if (siblings.size() <= comparedSiblings) {
-            // Numbered labels of one length differ mostly in their last byte: it goes first.
-            return std::any_of(siblings.begin(), siblings.end(), [&](const Entry *sibling) {
-                const auto label = sibling->label();
-                return label.size() == candidate.size() && (label.empty() || label.back() == candidate.back()) &&
-                       label == candidate;
-            });
-        }
-        for (; m_indexed < siblings.size(); ++m_indexed) {
-            m_taken.insert(siblings[m_indexed]->label());
-        }
-        return m_taken.count(candidate) != 0;
-    }
-
-    std::unordered_set<std::string_view> m_taken;
-    std::size_t m_indexed = 0; // siblings whose labels are in m_taken
-    std::unordered_map<std::string, std::uint64_t> m_nextNumber;
-};
 
 } // namespace
 

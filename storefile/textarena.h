@@ -134,7 +134,43 @@ private:
     void makeBlocks();
     void closeBlock();
     std::string_view keepInNewBlock(std::string_view bytes);
-    static void copy(char *target, std::string_view bytes) { std::memcpy(target, bytes.data(), bytes.size()); }
+    // Texts are mostly short. The compiler turns a copy of at most 127 bytes into a string
+    // instruction whose start-up costs more than the copy itself; two overlapping words do not.
+    static void copy(char *target, std::string_view bytes)
+    {
+        const char *const source = bytes.data();
+        const auto size = bytes.size();
+        if (size < 4) {
+            if (size != 0) {
+                target[0] = source[0];
+                target[size / 2] = source[size / 2];
+                target[size - 1] = source[size - 1];
+            }
+        } else if (size <= 8) {
+            copyWords<4>(target, source, size);
+        } else if (size <= 16) {
+            copyWords<8>(target, source, size);
+        } else if (size <= 32) {
+            copyWords<16>(target, source, size);
+        } else if (size <= 64) {
+            copyWords<32>(target, source, size);
+        } else if (size <= 128) {
+            copyWords<64>(target, source, size);
+        } else {
+            std::memcpy(target, source, size);
+        }
+    }
+    // The first and the last `Word` bytes of `size` (Word <= size <= 2 * Word), which may overlap.
+    template <std::size_t Word>
+    static void copyWords(char *target, const char *source, std::size_t size)
+    {
+        char head[Word];
+        char tail[Word];
+        std::memcpy(head, source, Word);
+        std::memcpy(tail, source + size - Word, Word);
+        std::memcpy(target, head, Word);
+        std::memcpy(target + size - Word, tail, Word);
+    }
 
     Share m_share;
     char *m_free = nullptr;

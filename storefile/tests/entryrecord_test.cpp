@@ -288,6 +288,19 @@ std::vector<std::string> manySiblingLabels()
     return labels;
 }
 
+// Labels of one length that end alike differ only further forward, beyond and within the few
+// siblings compared one by one.
+std::vector<std::string> labelsEndingAlike(int count)
+{
+    std::vector<std::string> labels;
+    for (int i = 0; i != count; ++i) {
+        labels.push_back(std::string(1, static_cast<char>('A' + i % 26)) + std::to_string(i / 26) + "-same-tail");
+    }
+    labels.push_back(labels.front());
+    labels.push_back(labels.back());
+    return labels;
+}
+
 // Reading gives the labels that appending the children one by one gives.
 TEST_P(SiblingLabelsTest, RepeatedLabelsAreMadeUnique)
 {
@@ -308,7 +321,12 @@ INSTANTIATE_TEST_SUITE_P(Labels, SiblingLabelsTest,
                                            SiblingLabelsCase{"SuffixedLabelRepeated", {"x", "x", "x 2"}},
                                            SiblingLabelsCase{"ManyEqual", {"a", "a", "a", "a 3", "a", "a 2 2", "a 2"}},
                                            SiblingLabelsCase{"EmptyLabels", {"", "", " 2"}},
-                                           SiblingLabelsCase{"ManySiblings", manySiblingLabels()}),
+                                           SiblingLabelsCase{"ManySiblings", manySiblingLabels()},
+                                           SiblingLabelsCase{"FewEndingAlike", labelsEndingAlike(5)},
+                                           SiblingLabelsCase{"ManyEndingAlike", labelsEndingAlike(60)},
+                                           SiblingLabelsCase{"ShortLabelsOfEveryLength",
+                                                             {"a", "ab", "abc", "abcd", "abcde", "abcdefg", "abcdefgh",
+                                                              "ab", "aXc", "abc", "abXde", "abcde", "a"}}),
                          [](const auto &info) { return info.param.name; });
 
 TEST(EntryRecordTest, TwoChildrenLabelledXLoadAsXAndX2)

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "storefile/treetext.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace Io {
+
+class Entry;
+
+// Makes labels of siblings unique as they are read, with the same outcome as Entry::makeLabelUnique
+// on each appended child, but without scanning all siblings for every candidate: a file with many
+// equal labels must not cost quadratic time. The labels taken are exactly the siblings' labels, so
+// nothing is copied: a few siblings are simply compared, a large category gets a table of their
+// indices (entries never move, and their labels do not change while the tree is read).
+class SiblingLabels
+{
+public:
+    // Gives `label`, about to be appended after `siblings`, the suffix that makes it unique.
+    void makeUnique(TreeText &label, const std::vector<Entry *> &siblings)
+    {
+        if (isTaken(label, siblings)) {
+            renumber(label, siblings);
+        }
+    }
+
+private:
+    static constexpr std::size_t comparedSiblings = 32;
+
+    // A slot of the open-addressed table: a sibling's index + 1 (0 is empty) and its label's hash.
+    struct Slot
+    {
+        std::uint32_t sibling = 0;
+        std::uint32_t hash = 0;
+    };
+
+    bool isTaken(std::string_view candidate, const std::vector<Entry *> &siblings);
+    bool isTakenInFew(std::string_view candidate, const std::vector<Entry *> &siblings);
+    bool isTakenInMany(std::string_view candidate, const std::vector<Entry *> &siblings);
+    void renumber(TreeText &label, const std::vector<Entry *> &siblings);
+    void index(const std::vector<Entry *> &siblings);
+    void insert(std::uint32_t sibling, std::uint32_t hash);
+    void grow();
+    static std::uint32_t hashOf(std::string_view text);
+    // Its length and last eight bytes: labels that differ mostly differ there, and it is compared
+    // without going to the label's bytes.
+    static std::uint64_t fingerprintOf(std::string_view text);
+
+    // The fingerprints of the first siblings, while there are only a few.
+    std::array<std::uint64_t, comparedSiblings> m_fingerprints;
+    std::size_t m_fingerprinted = 0;
+    // Unlike a node-based set, the table costs no allocation per label: most categories of a large
+    // store are indexed whole while it loads.
+    std::vector<Slot> m_slots;
+    std::size_t m_indexed = 0; // siblings whose labels are in m_slots
+    std::unordered_map<std::string, std::uint64_t> m_nextNumber;
+};
+
+} // namespace Io
