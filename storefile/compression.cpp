@@ -88,7 +88,8 @@ bool inflateWhole(const unsigned char *input, std::size_t inputSize, std::size_t
     if (!decompressor) {
         return false;
     }
-    output.resize(storedSize);
+    // Shrunk to what comes out, or dropped.
+    output.resizeForOverwrite(storedSize);
     BackgroundPrefault prefault(output.data(), output.size());
     std::size_t consumed = 0;
     std::size_t produced = 0;

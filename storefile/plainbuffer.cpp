@@ -82,13 +82,22 @@ void PlainBuffer::wipeAndFree()
 void PlainBuffer::resize(std::size_t size)
 {
     if (size > m_mapped) {
-        grow(wholePages(std::max(size, m_mapped * 2)));
+        grow(wholePages(std::max(size, m_mapped * 2)), true);
     }
     m_size = size;
     m_touched = std::max(m_touched, size);
 }
 
-void PlainBuffer::grow(std::size_t capacity)
+void PlainBuffer::resizeForOverwrite(std::size_t size)
+{
+    if (size > m_mapped) {
+        grow(wholePages(std::max(size, m_mapped * 2)), false);
+    }
+    m_size = size;
+    m_touched = std::max(m_touched, size);
+}
+
+void PlainBuffer::grow(std::size_t capacity, bool zeroed)
 {
     if (m_data && !m_onHeap) {
         // Moving the pages leaves no copy of the bytes behind.
@@ -97,8 +106,10 @@ void PlainBuffer::grow(std::size_t capacity)
         return;
     }
     const bool onHeap = capacity < heapLimit;
-    // Zeros, as a fresh mapping reads.
-    auto *const grown = static_cast<char *>(onHeap ? std::calloc(capacity, 1) : Basalt::Platform::mapPages(capacity));
+    // Zeros, as a fresh mapping reads, unless the caller overwrites them anyway.
+    auto *const grown = static_cast<char *>(!onHeap  ? Basalt::Platform::mapPages(capacity)
+                                            : zeroed ? std::calloc(capacity, 1)
+                                                     : std::malloc(capacity));
     if (!grown) {
         throw std::bad_alloc();
     }

@@ -26,6 +26,9 @@ public:
     // Growing shows zeros, or what the buffer held there before it shrank; growing beyond the mapping
     // moves its pages to a larger one, without copying them.
     void resize(std::size_t size);
+    // As resize, for a writer that writes every new byte before anything reads it, or shrinks to
+    // what it wrote: a buffer on the heap is not zeroed first.
+    void resizeForOverwrite(std::size_t size);
     void clear() { resize(0); }
     // Shrinks to `size` bytes for the one writer a buffer has had, which wrote from the start and no
     // further: the bytes past it were never written, so they need no wipe (nor the page faults a wipe
@@ -37,7 +40,7 @@ public:
 
 private:
     void wipeAndFree();
-    void grow(std::size_t capacity);
+    void grow(std::size_t capacity, bool zeroed);
 
     char *m_data = nullptr;
     std::size_t m_size = 0;

@@ -32,6 +32,21 @@ TEST(PlainBuffer, GrowsWithItsBytesAndStartsZeroed)
     EXPECT_EQ(buffer.data(), nullptr);
 }
 
+// A writer that overwrites what it grows keeps the bytes before it, on the heap and past it.
+TEST(PlainBuffer, GrowingForOverwriteKeepsItsBytes)
+{
+    Io::PlainBuffer buffer(5);
+    std::memcpy(buffer.data(), "hello", 5);
+    for (const std::size_t size : {std::size_t{64} << 10, std::size_t{9} << 20}) {
+        buffer.resizeForOverwrite(size);
+        ASSERT_EQ(buffer.size(), size);
+        EXPECT_EQ(text(buffer, 0, 5), "hello");
+        std::memset(buffer.data() + 5, 'w', size - 5);
+    }
+    buffer.shrinkToWritten(7);
+    EXPECT_EQ(text(buffer, 0, 7), "helloww");
+}
+
 // A payload that outgrows the heap moves to pages of its own, with its bytes.
 TEST(PlainBuffer, GrowingPastTheHeapKeepsItsBytes)
 {
