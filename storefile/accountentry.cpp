@@ -34,6 +34,29 @@ AccountEntry::AccountEntry(std::istream &stream)
     readRecord(reader);
 }
 
+std::uint32_t AccountEntry::readHeader(RecordReader &reader, std::uint8_t version)
+{
+    // The common header, whole in memory, in one step: a label shorter than 128 bytes and no
+    // extended data.
+    const auto bytes = reader.unreadMemory();
+    const auto byteAt = [&bytes](std::size_t offset) { return static_cast<std::uint8_t>(bytes[offset]); };
+    if (version == plainVersion && !bytes.empty() && (byteAt(0) & 0x80)) {
+        const std::size_t labelLength = byteAt(0) & 0x7Fu;
+        const std::size_t countAt = 1 + labelLength;
+        if (bytes.size() >= countAt + 4) {
+            reader.consume(countAt + 4);
+            m_label.borrow(reader.texts().keep({bytes.data() + 1, labelLength}));
+            return std::uint32_t(byteAt(countAt)) << 24 | std::uint32_t(byteAt(countAt + 1)) << 16 |
+                   std::uint32_t(byteAt(countAt + 2)) << 8 | byteAt(countAt + 3);
+        }
+    }
+    reader.readText(m_label);
+    if (version == extendedVersion) {
+        reader.readBytes(reader.readUInt16(), m_extendedData);
+    }
+    return reader.readUInt32();
+}
+
 void AccountEntry::readRecord(RecordReader &reader)
 {
     const auto version = reader.readByte();
@@ -43,11 +66,7 @@ void AccountEntry::readRecord(RecordReader &reader)
     if (version > extendedVersion) {
         throw ParsingException("Entry version not supported.");
     }
-    reader.readText(m_label);
-    if (version == extendedVersion) {
-        reader.readBytes(reader.readUInt16(), m_extendedData);
-    }
-    auto fieldsLeft = reader.readUInt32();
+    auto fieldsLeft = readHeader(reader, version);
     reader.declareFields(fieldsLeft);
     // The count is unchecked: only a few fields are reserved ahead of their records, which saves the
     // vector's regrowth for ordinary accounts; more fields cost memory only once they are there.

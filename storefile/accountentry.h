@@ -50,6 +50,8 @@ private:
 
     // The body of the stream constructor; a category reads its accounts with its own reader.
     void readRecord(RecordReader &reader);
+    // The label and, for the extended version, the extended data; gives the field count.
+    std::uint32_t readHeader(RecordReader &reader, std::uint8_t version);
 
     std::vector<Field> m_fields;
 };

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <ios>
+#include <limits>
 #include <streambuf>
 
 namespace Io {
@@ -63,7 +64,11 @@ public:
         if (static_cast<std::size_t>(gptr() - eback()) >= m_nextReport) {
             reportConsumed();
         }
-        setg(eback(), gptr() + count, egptr());
+        if (count <= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+            gbump(static_cast<int>(count));
+        } else {
+            setg(eback(), gptr() + count, egptr());
+        }
     }
     // Calls `consumed` with the read position each time reading has moved it `interval` bytes on, so
     // that the owner of the memory can let go of what lies behind: a reader that takes bytes through

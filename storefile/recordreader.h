@@ -11,6 +11,7 @@
 #include <cstring>
 #include <istream>
 #include <string>
+#include <string_view>
 
 namespace Io {
 
@@ -45,6 +46,15 @@ public:
 
     // Where readText keeps what it reads: an entry read with this reader holds a share of it.
     TextArena &texts() { return m_texts; }
+
+    // For a reader on memory, the bytes not read yet (none for a stream), and taking `count` of them
+    // (at most all): a record reader may take a whole common record in one step, and falls back to
+    // the reads above, from the record's start, for anything else.
+    std::string_view unreadMemory() const
+    {
+        return m_memory ? std::string_view(m_memory->current(), m_memory->available()) : std::string_view();
+    }
+    void consume(std::size_t count) { m_memory->skip(count); }
 
     // For a reader on memory: the bytes read so far, and moving on to a later position.
     bool readsMemory() const { return m_memory != nullptr; }
@@ -148,11 +158,13 @@ inline void RecordReader::readString(std::string &target)
 inline void RecordReader::readText(TreeText &target)
 {
     if (m_memory && m_memory->available() != 0) {
-        const auto first = static_cast<std::uint8_t>(*m_memory->current());
-        if (first & 0x80) {
-            m_memory->skip(1);
-            const std::size_t length = first & 0x7Fu;
-            target.borrow(m_texts.keep({takeFromMemory(length), length}));
+        const char *const next = m_memory->current();
+        const auto first = static_cast<std::uint8_t>(*next);
+        const std::size_t length = first & 0x7Fu;
+        // The length byte and the bytes in one step; a text cut short fails the slow way.
+        if ((first & 0x80) && m_memory->available() > length) {
+            m_memory->skip(1 + length);
+            target.borrow(m_texts.keep({next + 1, length}));
             return;
         }
     }

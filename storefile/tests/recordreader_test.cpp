@@ -39,8 +39,8 @@ Outcome readFrom(std::istream &stream)
     return outcome;
 }
 
-// Labels that clash, extended data on every kind of record, and a value long enough to take the
-// reader's path for long strings.
+// Labels that clash, extended data on every kind of record, plain records, and a value long enough
+// to take the reader's path for long strings.
 std::string sampleRecord()
 {
     Io::NodeEntry root("root");
@@ -52,8 +52,13 @@ std::string sampleRecord()
     account->fields().emplace_back(account, "user", "bob");
     account->fields().back().setExtendedData("f");
     account->fields().emplace_back(account, "note", std::string(5000, 'n'));
+    account->fields().emplace_back(account, "password", "secret");
+    account->fields().back().setType(Io::FieldType::Password);
     new Io::AccountEntry("empty", &root);
-    new Io::AccountEntry("account", category);
+    // Plain records throughout: what most of a store is.
+    auto *plain = new Io::AccountEntry("account", category);
+    plain->fields().emplace_back(plain, "url", "https://example.com");
+    plain->fields().emplace_back(plain, "", "");
     std::ostringstream record;
     root.serialize(record);
     // The same label twice in the file, which reading makes unique.
