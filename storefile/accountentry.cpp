@@ -39,15 +39,13 @@ std::uint32_t AccountEntry::readHeader(RecordReader &reader, std::uint8_t versio
     // The common header, whole in memory, in one step: a label shorter than 128 bytes and no
     // extended data.
     const auto bytes = reader.unreadMemory();
-    const auto byteAt = [&bytes](std::size_t offset) { return static_cast<std::uint8_t>(bytes[offset]); };
-    if (version == plainVersion && !bytes.empty() && (byteAt(0) & 0x80)) {
-        const std::size_t labelLength = byteAt(0) & 0x7Fu;
-        const std::size_t countAt = 1 + labelLength;
-        if (bytes.size() >= countAt + 4) {
+    if (version == plainVersion) {
+        const auto label = RecordReader::shortTextAt(bytes, 0);
+        const auto countAt = label ? 1 + label->size() : 0;
+        if (label && bytes.size() - countAt >= 4) {
             reader.consume(countAt + 4);
-            m_label.borrow(reader.texts().keep({bytes.data() + 1, labelLength}));
-            return std::uint32_t(byteAt(countAt)) << 24 | std::uint32_t(byteAt(countAt + 1)) << 16 |
-                   std::uint32_t(byteAt(countAt + 2)) << 8 | byteAt(countAt + 3);
+            m_label.borrow(reader.texts().keep(*label));
+            return RecordReader::uint32At(bytes, countAt);
         }
     }
     reader.readText(m_label);

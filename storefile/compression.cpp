@@ -31,8 +31,6 @@ constexpr std::size_t trustedRatio = 8;
 constexpr std::size_t trustedSlack = 64 * 1024;
 // zlib's default level, the one stores have always been written with.
 constexpr int compressionLevel = 6;
-// From here on a plain buffer is a mapping of its own, with pages not yet faulted in.
-constexpr std::size_t prefaultSize = 4u << 20;
 
 struct CompressorDeleter
 {
@@ -48,13 +46,15 @@ struct DecompressorDeleter
 class BackgroundPrefault
 {
 public:
-    BackgroundPrefault(char *data, std::size_t size)
+    explicit BackgroundPrefault(PlainBuffer &output)
     {
-        if (size < prefaultSize) {
+        // The heap hands out memory earlier loads have faulted in already.
+        if (output.onHeap() || output.empty()) {
             return;
         }
         try {
-            m_thread = std::jthread([data, size] { Basalt::Platform::prefaultPages(data, size); });
+            m_thread = std::jthread(
+                [data = output.data(), size = output.size()] { Basalt::Platform::prefaultPages(data, size); });
         } catch (const std::system_error &) {
             // The inflater's writes fault the pages in.
         }
@@ -90,7 +90,7 @@ bool inflateWhole(const unsigned char *input, std::size_t inputSize, std::size_t
     }
     // Shrunk to what comes out, or dropped.
     output.resizeForOverwrite(storedSize);
-    BackgroundPrefault prefault(output.data(), output.size());
+    BackgroundPrefault prefault(output);
     std::size_t consumed = 0;
     std::size_t produced = 0;
     // Asking for the consumed length lets bytes follow the stream and the stored size be larger than

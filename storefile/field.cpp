@@ -81,28 +81,33 @@ Field &Field::operator=(Field &&other) noexcept
 
 bool Field::readCommonRecord(RecordReader &reader)
 {
-    // Version, name length, value length and type are a byte each; both texts are shorter than 128
-    // bytes, and there is no extended data.
+    // Version, name, value and type, both texts shorter than 128 bytes, no extended data.
     const auto bytes = reader.unreadMemory();
-    const auto byteAt = [&bytes](std::size_t offset) { return static_cast<std::uint8_t>(bytes[offset]); };
-    if (bytes.size() < 4 || byteAt(0) != plainVersion || !(byteAt(1) & 0x80)) {
+    if (bytes.empty() || static_cast<std::uint8_t>(bytes[0]) != plainVersion) {
         return false;
     }
-    const std::size_t nameLength = byteAt(1) & 0x7Fu;
-    const std::size_t valueAt = 2 + nameLength;
-    if (bytes.size() < valueAt + 2 || !(byteAt(valueAt) & 0x80)) {
+    const auto name = RecordReader::shortTextAt(bytes, 1);
+    if (!name) {
         return false;
     }
-    const std::size_t valueLength = byteAt(valueAt) & 0x7Fu;
-    const std::size_t typeAt = valueAt + 1 + valueLength;
-    if (bytes.size() <= typeAt || byteAt(typeAt) > static_cast<std::uint8_t>(FieldType::Password)) {
+    const auto valueAt = 2 + name->size();
+    const auto value = RecordReader::shortTextAt(bytes, valueAt);
+    if (!value) {
+        return false;
+    }
+    const auto typeAt = valueAt + 1 + value->size();
+    if (typeAt >= bytes.size()) {
+        return false;
+    }
+    const auto type = static_cast<std::uint8_t>(bytes[typeAt]);
+    if (type > static_cast<std::uint8_t>(FieldType::Password)) {
         return false;
     }
     reader.consume(typeAt + 1);
     auto &texts = reader.texts();
-    m_name.borrow(texts.keep({bytes.data() + 2, nameLength}));
-    m_value.borrow(texts.keep({bytes.data() + valueAt + 1, valueLength}));
-    setType(static_cast<FieldType>(byteAt(typeAt)));
+    m_name.borrow(texts.keep(*name));
+    m_value.borrow(texts.keep(*value));
+    setType(static_cast<FieldType>(type));
     return true;
 }
 

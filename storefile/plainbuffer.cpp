@@ -81,17 +81,18 @@ void PlainBuffer::wipeAndFree()
 
 void PlainBuffer::resize(std::size_t size)
 {
-    if (size > m_mapped) {
-        grow(wholePages(std::max(size, m_mapped * 2)), true);
-    }
-    m_size = size;
-    m_touched = std::max(m_touched, size);
+    resize(size, true);
 }
 
 void PlainBuffer::resizeForOverwrite(std::size_t size)
 {
+    resize(size, false);
+}
+
+void PlainBuffer::resize(std::size_t size, bool zeroed)
+{
     if (size > m_mapped) {
-        grow(wholePages(std::max(size, m_mapped * 2)), false);
+        grow(wholePages(std::max(size, m_mapped * 2)), zeroed);
     }
     m_size = size;
     m_touched = std::max(m_touched, size);

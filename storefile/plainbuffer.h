@@ -30,6 +30,9 @@ public:
     // what it wrote: a buffer on the heap is not zeroed first.
     void resizeForOverwrite(std::size_t size);
     void clear() { resize(0); }
+    // A small buffer is a heap block; a large one is a mapping of its own, whose pages a first write
+    // faults in.
+    bool onHeap() const { return m_onHeap; }
     // Shrinks to `size` bytes for the one writer a buffer has had, which wrote from the start and no
     // further: the bytes past it were never written, so they need no wipe (nor the page faults a wipe
     // would cost).
@@ -40,6 +43,7 @@ public:
 
 private:
     void wipeAndFree();
+    void resize(std::size_t size, bool zeroed);
     void grow(std::size_t capacity, bool zeroed);
 
     char *m_data = nullptr;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <istream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,10 @@ public:
         return m_memory ? std::string_view(m_memory->current(), m_memory->available()) : std::string_view();
     }
     void consume(std::size_t count) { m_memory->skip(count); }
+    // Within such bytes: the text whose one-byte length (below 128) stands at `offset`, when all of
+    // it is there, or nothing; and the big-endian u32 at `offset`, which the caller has checked is there.
+    static std::optional<std::string_view> shortTextAt(std::string_view bytes, std::size_t offset);
+    static std::uint32_t uint32At(std::string_view bytes, std::size_t offset);
 
     // For a reader on memory: the bytes read so far, and moving on to a later position.
     bool readsMemory() const { return m_memory != nullptr; }
@@ -135,12 +140,32 @@ inline std::uint16_t RecordReader::readUInt16()
     return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
 }
 
+inline std::uint32_t RecordReader::uint32At(std::string_view bytes, std::size_t offset)
+{
+    const auto byte = [&](std::size_t index) {
+        return static_cast<std::uint32_t>(std::uint8_t(bytes[offset + index]));
+    };
+    return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+}
+
 inline std::uint32_t RecordReader::readUInt32()
 {
-    unsigned char bytes[4];
-    readRaw(bytes, sizeof bytes);
-    return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
-           static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
+    char bytes[4];
+    readRaw(reinterpret_cast<unsigned char *>(bytes), sizeof bytes);
+    return uint32At({bytes, sizeof bytes}, 0);
+}
+
+inline std::optional<std::string_view> RecordReader::shortTextAt(std::string_view bytes, std::size_t offset)
+{
+    if (offset >= bytes.size()) {
+        return std::nullopt;
+    }
+    const auto first = static_cast<std::uint8_t>(bytes[offset]);
+    const std::size_t length = first & 0x7Fu;
+    if (!(first & 0x80) || bytes.size() - offset - 1 < length) {
+        return std::nullopt;
+    }
+    return bytes.substr(offset + 1, length);
 }
 
 inline void RecordReader::readString(std::string &target)
@@ -157,16 +182,11 @@ inline void RecordReader::readString(std::string &target)
 
 inline void RecordReader::readText(TreeText &target)
 {
-    if (m_memory && m_memory->available() != 0) {
-        const char *const next = m_memory->current();
-        const auto first = static_cast<std::uint8_t>(*next);
-        const std::size_t length = first & 0x7Fu;
-        // The length byte and the bytes in one step; a text cut short fails the slow way.
-        if ((first & 0x80) && m_memory->available() > length) {
-            m_memory->skip(1 + length);
-            target.borrow(m_texts.keep({next + 1, length}));
-            return;
-        }
+    // The length byte and the bytes in one step; a long text, or one cut short, goes the slow way.
+    if (const auto text = shortTextAt(unreadMemory(), 0)) {
+        m_memory->skip(1 + text->size());
+        target.borrow(m_texts.keep(*text));
+        return;
     }
     readTextSlowly(target);
 }
