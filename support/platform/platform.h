@@ -117,8 +117,10 @@ std::string temporaryFilePrefix(const std::string &path);
 // Modules ------------------------------------------------------------------------------------------
 
 // The address of symbol in the module named moduleName in the executable's own directory (never a
-// search path or the working directory), loaded with every symbol bound at once. Null on failure,
-// with the loader's reason in error. The module stays loaded until the process ends.
+// search path or the working directory), loaded with every symbol bound at once. Only a regular file
+// is loaded, and only when it is as long as its ELF headers say (a FIFO must not block, a truncated
+// module must not end the process). Null on failure, with the reason in error. The module stays loaded
+// until the process ends.
 void *moduleSymbolBesideExecutable(const char *moduleName, const char *symbol, std::string &error);
 
 // Keyboard -----------------------------------------------------------------------------------------
