@@ -467,6 +467,59 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadOnlyDirectoryCase{"ReadOnlyStore", fs::perms::owner_read, false}),
     [](const testing::TestParamInfo<ReadOnlyDirectoryCase> &info) { return std::string(info.param.name); });
 
+// Something that is no leftover of ours where a save names its complete temporary file
+// (NAME.tmp-new): the save takes a name of its own instead and leaves that thing alone.
+struct BlockedNameCase
+{
+    const char *name;
+    std::function<void(const fs::path &)> make;
+    fs::file_type type;
+};
+
+class CrashSafeSaveBlockedTemporaryName : public testing::TestWithParam<BlockedNameCase>
+{};
+
+TEST_P(CrashSafeSaveBlockedTemporaryName, SavesThroughAnotherName)
+{
+    Testing::TemporaryDirectory directory;
+    const auto path = directory.file("store.cskpr");
+    Io::Vellum store(path, password);
+    store.createRootEntry();
+    fillStore(*store.rootEntry(), 20, "old");
+    store.save(frontEndFlags | VellumSaveFlags::CreateIfMissing);
+    const fs::path blocked = Basalt::Platform::temporaryFilePrefix(path) + "new";
+    GetParam().make(blocked);
+
+    for (const char *generation : {"new", "newer"}) {
+        store.createRootEntry();
+        fillStore(*store.rootEntry(), 30, generation);
+        ASSERT_NO_THROW(store.save(frontEndFlags)) << generation;
+        EXPECT_EQ(loadedContents(path), serialized(store)) << generation;
+        EXPECT_EQ(fs::symlink_status(blocked).type(), GetParam().type) << generation;
+        EXPECT_EQ(temporaryFiles(path), std::set<std::string>{blocked.filename().string()}) << generation;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blockers, CrashSafeSaveBlockedTemporaryName,
+    testing::Values(BlockedNameCase{"Directory", [](const fs::path &at) { fs::create_directory(at); },
+                                    fs::file_type::directory},
+                    BlockedNameCase{"DirectoryWithAFile",
+                                    [](const fs::path &at) {
+                                        fs::create_directory(at);
+                                        Testing::writeFile((at / "kept").string(), "kept");
+                                    },
+                                    fs::file_type::directory},
+                    BlockedNameCase{"Fifo", [](const fs::path &at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+                                    fs::file_type::fifo},
+                    BlockedNameCase{"SymlinkToADirectory",
+                                    [](const fs::path &at) {
+                                        fs::create_directory(at.parent_path() / "elsewhere");
+                                        fs::create_directory_symlink(at.parent_path() / "elsewhere", at);
+                                    },
+                                    fs::file_type::symlink}),
+    Testing::caseName);
+
 // A store bind-mounted onto another name (as containers get single files) can not be renamed over:
 // the save writes it in place, cut to the new, shorter length.
 TEST(CrashSafeSave, ABindMountedStoreIsWrittenInPlace)

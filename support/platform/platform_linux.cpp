@@ -575,9 +575,24 @@ Attempt renameOver(const std::string &temporary, const std::string &target)
     return Attempt::Done;
 }
 
+// Whether name is free for a temporary file or holds a regular file that a killed save left, which the
+// next save may take the place of. Anything else there (a directory, a FIFO, a symlink) is not ours to
+// remove.
+bool replaceableName(const std::string &name)
+{
+    struct stat info = {};
+    return ::lstat(name.c_str(), &info) != 0 ? errno == ENOENT : S_ISREG(info.st_mode);
+}
+
 // An unnamed temporary file, linked once it is complete: a save killed before that leaves nothing.
 Attempt replaceThroughUnnamedFile(const std::string &target, const Existing &existing, std::string_view contents)
 {
+    // Always the same name: a save killed between the link and the rename leaves one file, which the
+    // next save takes the place of, instead of one more file per crash.
+    const std::string named = prefixForTarget(target) + std::string(completedPart);
+    if (!replaceableName(named)) {
+        return Attempt::Unsupported;
+    }
     Descriptor file(::open(directoryPart(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR));
     if (file.get() < 0) {
         const int error = errno;
@@ -596,15 +611,19 @@ Attempt replaceThroughUnnamedFile(const std::string &target, const Existing &exi
     if (::fsync(file.get()) != 0) {
         throwErrno("syncing temporary file", errno);
     }
-    // Always the same name: a save killed between the link and the rename leaves one file, which the
-    // next save takes the place of, instead of one more file per crash.
-    const std::string named = prefixForTarget(target) + std::string(completedPart);
     const std::string self = "/proc/self/fd/" + std::to_string(file.get());
     const auto link = [&] {
         return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
                (errno == ENOENT && ::linkat(file.get(), "", AT_FDCWD, named.c_str(), AT_EMPTY_PATH) == 0);
     };
     if (!link()) {
+        if (errno == EEXIST) {
+            if (!replaceableName(named)) {
+                // Taken meanwhile by something that is not ours: a name of its own then.
+                return Attempt::Unsupported;
+            }
+            errno = EEXIST;
+        }
         if (errno != EEXIST || ::unlink(named.c_str()) != 0 || !link()) {
             const int error = errno;
             if (error == ENOENT || error == EPERM || error == EXDEV) {
