@@ -1,7 +1,9 @@
 #pragma once
 
 // The one seam between the program and the operating system. Everything that needs a system call
-// goes through these functions, so a port replaces platform_linux.cpp and nothing else.
+// goes through these functions, so a port replaces the *_linux sources beside this header (one a
+// topic: pages, terminal, process arguments, opening files, replacing files, loading the module,
+// keyboard) and nothing else.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,0 +1,10 @@
+#include "support/platform/platform.h"
+
+namespace Basalt::Platform {
+
+bool capsLockOn()
+{
+    return false;
+}
+
+} // namespace Basalt::Platform
