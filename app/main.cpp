@@ -1,8 +1,8 @@
 #include "app/cli/interactivecli.h"
-#include "app/version.h"
 #include "app/widgetsguimodule.h"
 #include "storefile/crypto.h"
 #include "support/applicationdetails.h"
+#include "support/applicationidentity.h"
 #include "support/argument.h"
 #include "support/argumentparser.h"
 #include "support/console.h"
@@ -21,17 +21,16 @@
 
 namespace {
 
-constexpr const char *projectWebsite = CASKET_PROJECT_WEBSITE;
-
 void fillApplicationDetails()
 {
+    namespace Identity = Basalt::ApplicationIdentity;
     Basalt::ApplicationDetails &details = Basalt::applicationDetails;
-    details.name = "Casket Keeper (Qt 6)";
-    details.author = "Velquinn";
-    details.version = App::version;
-    details.url = projectWebsite;
+    details.name = Identity::name;
+    details.author = Identity::author;
+    details.version = Identity::version;
+    details.url = Identity::website;
     details.domain = "";
-    details.description = "A simple password store using AES-256-CBC encryption via OpenSSL";
+    details.description = Identity::description;
     details.credits = "";
     details.dependencyVersions = {"Basalt (static): 5.9.0", "Vellum library: 5.0.4"};
 }

@@ -5,6 +5,7 @@
 #include "gui/entrymodel.h"
 #include "gui/fielddelegate.h"
 #include "gui/fieldmodel.h"
+#include "support/applicationidentity.h"
 #include "widgets/aboutdialog.h"
 #include "widgets/dialogstylesheet.h"
 #include "widgets/qtguisettings.h"
@@ -36,7 +37,6 @@ constexpr const char *visibilityEditing = "editing";
 constexpr int stateVersion = 0;
 
 constexpr const char *applicationIcon = ":/icons/hicolor/128x128/apps/casketkeeper.png";
-constexpr const char *projectWebsite = CASKET_PROJECT_WEBSITE;
 
 QString windowStyleSheet()
 {
@@ -182,7 +182,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::showAboutDialog()
 {
     if (!aboutDialog) {
-        aboutDialog = new Feldspar::AboutDialog(this, QString::fromLatin1(projectWebsite),
+        aboutDialog = new Feldspar::AboutDialog(this, QString::fromUtf8(Basalt::ApplicationIdentity::website),
                                                 tr("A simple password store using AES-256-CBC encryption via OpenSSL."),
                                                 QImage(QString::fromLatin1(applicationIcon)));
     }

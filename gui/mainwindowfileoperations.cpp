@@ -8,6 +8,7 @@
 #include "gui/fieldmodel.h"
 #include "storefile/cryptoexception.h"
 #include "storefile/nodeentry.h"
+#include "support/applicationidentity.h"
 #include "widgets/desktop.h"
 #include "widgets/enterpassworddialog.h"
 #include "widgets/recentmenumanager.h"
@@ -33,11 +34,15 @@ namespace {
 constexpr std::uint64_t bigFileSize = 10 * 1024 * 1024;
 constexpr int shortMessageTimeout = 5000;
 constexpr int longMessageTimeout = 7000;
-constexpr const char *dialogTitleSuffix = " - Casket Keeper (Qt 6)";
 
 QString appName()
 {
     return QCoreApplication::applicationName();
+}
+
+QString dialogTitleSuffix()
+{
+    return QLatin1String(" - ") + QString::fromUtf8(Basalt::ApplicationIdentity::name);
 }
 
 QString exceptionText(const std::exception &exception)
@@ -169,7 +174,7 @@ bool MainWindow::openFile(const QString &path, Io::VellumOpenFlags openFlags)
         }
         if (storeFile.usesEncryption()) {
             Feldspar::EnterPasswordDialog passwordDialog(this);
-            passwordDialog.setWindowTitle(tr("Opening file") + QLatin1String(dialogTitleSuffix));
+            passwordDialog.setWindowTitle(tr("Opening file") + dialogTitleSuffix());
             passwordDialog.setInstruction(tr("Enter the password to open the file \"%1\"").arg(path));
             passwordDialog.setPasswordRequired(true);
             if (passwordDialog.exec() != QDialog::Accepted) {
@@ -347,7 +352,7 @@ bool MainWindow::askForPasswordIfNone()
         return true;
     }
     Feldspar::EnterPasswordDialog passwordDialog(this);
-    passwordDialog.setWindowTitle(tr("Saving file") + QLatin1String(dialogTitleSuffix));
+    passwordDialog.setWindowTitle(tr("Saving file") + dialogTitleSuffix());
     passwordDialog.setInstruction(tr("Enter a password to save the file"));
     passwordDialog.setVerificationRequired(true);
     if (passwordDialog.exec() != QDialog::Accepted) {
@@ -445,7 +450,7 @@ void MainWindow::changePassword()
         return;
     }
     Feldspar::EnterPasswordDialog passwordDialog(this);
-    passwordDialog.setWindowTitle(tr("Changing password") + QLatin1String(dialogTitleSuffix));
+    passwordDialog.setWindowTitle(tr("Changing password") + dialogTitleSuffix());
     passwordDialog.setVerificationRequired(true);
     QString message;
     if (passwordDialog.exec() != QDialog::Accepted) {

@@ -3,6 +3,7 @@
 #include "gui/mainwindow.h"
 #include "gui/settingsmove.h"
 #include "storefile/crypto.h"
+#include "support/applicationidentity.h"
 #include "widgets/applicationkind.h"
 #include "widgets/qtguiarguments.h"
 #include "widgets/qtguisettings.h"
@@ -15,9 +16,6 @@ namespace QtGui {
 
 namespace {
 
-constexpr const char *organizationName = "Velquinn";
-constexpr const char *applicationName = "Casket Keeper (Qt 6)";
-constexpr const char *applicationVersion = "4.1.6";
 constexpr const char *settingsOrganization = "casketkeeper";
 constexpr const char *appTranslationConfiguration = "static-qt6";
 
@@ -25,10 +23,10 @@ constexpr const char *appTranslationConfiguration = "static-qt6";
 
 int runWidgetsGui(int argc, char *argv[], const Basalt::QtGuiArguments &qtGuiArguments, const QString &fileName)
 {
-    QCoreApplication::setOrganizationName(QString::fromLatin1(organizationName));
+    QCoreApplication::setOrganizationName(QString::fromUtf8(Basalt::ApplicationIdentity::author));
     QCoreApplication::setOrganizationDomain(QLatin1String(""));
-    QCoreApplication::setApplicationName(QString::fromLatin1(applicationName));
-    QCoreApplication::setApplicationVersion(QString::fromLatin1(applicationVersion));
+    QCoreApplication::setApplicationName(QString::fromUtf8(Basalt::ApplicationIdentity::name));
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(Basalt::ApplicationIdentity::version));
     Feldspar::prepareApplication();
     Io::initCrypto();
 

@@ -1,5 +1,6 @@
 // casketkeeper's command line end to end: help, parse errors and the front ends it picks.
 
+#include "support/applicationidentity.h"
 #include "testing/processrunner.h"
 #include "testing/temporarydirectory.h"
 
@@ -15,7 +16,7 @@ using Testing::runCasketKeeper;
 
 // <b> and </b> mark the bold parts of the help.
 constexpr const char *helpTemplate =
-    "<b>Casket Keeper (Qt 6), version 4.1.6\n\n</b>"
+    "<b>Casket Keeper (Qt 6), version <version>\n\n</b>"
     "A simple password store using AES-256-CBC encryption via OpenSSL\n\n"
     "Available operations:\n"
     "<b>qt-widgets-gui, -g</b>\n"
@@ -77,6 +78,8 @@ constexpr const char *helpTemplate =
 std::string expectedHelp(bool escapeCodes)
 {
     std::string help = helpTemplate;
+    const std::string versionMark = "<version>";
+    help.replace(help.find(versionMark), versionMark.size(), Basalt::ApplicationIdentity::version);
     for (const auto &[mark, sequence] : {std::pair{"<b>", "\x1b[1m"}, std::pair{"</b>", "\x1b[0m"}}) {
         const std::string markText = mark;
         for (std::size_t at = help.find(markText); at != std::string::npos; at = help.find(markText, at)) {

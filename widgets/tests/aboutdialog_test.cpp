@@ -3,6 +3,7 @@
 #include "widgets/dialogstylesheet.h"
 
 #include "support/applicationdetails.h"
+#include "support/applicationidentity.h"
 
 #include "testing/gui/modalanswerer.h"
 #include "testing/gui/qtprinters.h"
@@ -25,7 +26,7 @@ protected:
     {
         QCoreApplication::setApplicationName(QStringLiteral("casketkeeper"));
         QGuiApplication::setApplicationDisplayName(QString());
-        QCoreApplication::setApplicationVersion(QStringLiteral("4.1.6"));
+        QCoreApplication::setApplicationVersion(QString::fromUtf8(Basalt::ApplicationIdentity::version));
         QCoreApplication::setOrganizationName(QStringLiteral("Casket Makers"));
         Basalt::applicationDetails = Basalt::ApplicationDetails();
     }
@@ -69,7 +70,7 @@ TEST_F(AboutDialogTest, EverythingEmptyFallsBackToTheApplication)
 {
     const Feldspar::AboutDialog dialog(nullptr, QString(), QString(), QImage());
     EXPECT_EQ(label(dialog, "productNameLabel")->text(), QStringLiteral("casketkeeper"));
-    EXPECT_EQ(label(dialog, "versionLabel")->text(), QStringLiteral("4.1.6"));
+    EXPECT_EQ(label(dialog, "versionLabel")->text(), QString::fromUtf8(Basalt::ApplicationIdentity::version));
     EXPECT_TRUE(label(dialog, "versionLabel")->toolTip().isEmpty());
     EXPECT_EQ(label(dialog, "creatorLabel")->text(), QStringLiteral("developed by Casket Makers"));
     EXPECT_TRUE(label(dialog, "websiteLabel")->isHidden());

@@ -3,6 +3,7 @@
 #include "widgets/aboutdialog.h"
 
 #include "support/applicationdetails.h"
+#include "support/applicationidentity.h"
 
 #include "testing/gui/modalanswerer.h"
 #include "testing/gui/realinput.h"
@@ -22,7 +23,7 @@ using XvfbAboutDialog = Testing::XvfbTest;
 TEST_F(XvfbAboutDialog, LooksRightAndTheQtLinkOpensQtsAboutBox)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Casket Keeper"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("4.1.6"));
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(Basalt::ApplicationIdentity::version));
     QCoreApplication::setOrganizationName(QStringLiteral("The Casket Keeper developers"));
     Basalt::applicationDetails.dependencyVersions = {"Qt 6", "OpenSSL 3", "zlib 1.2"};
     const QImage image =
