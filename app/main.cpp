@@ -9,7 +9,7 @@
 #include "support/consolephrase.h"
 #include "support/helpargument.h"
 #include "support/platform/platform.h"
-#include "widgets/qtguiarguments.h"
+#include "widgets/arguments/qtguiarguments.h"
 
 #include <iostream>
 #include <memory>

@@ -15,7 +15,8 @@
 
 #include "storefile/accountentry.h"
 #include "storefile/nodeentry.h"
-#include "widgets/qtguiarguments.h"
+#include "widgets/applyarguments.h"
+#include "widgets/arguments/qtguiarguments.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -406,7 +407,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     // The program's own font and icon theme, as the window paints with them (folder icons included).
     const Basalt::QtGuiArguments arguments;
-    arguments.applyArguments(false);
+    Feldspar::applyArguments(arguments, false);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

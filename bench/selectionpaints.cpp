@@ -9,7 +9,8 @@
 // usage: casket_selectionpaints STORE [ROUNDS]
 
 #include "gui/mainwindow.h"
-#include "widgets/qtguiarguments.h"
+#include "widgets/applyarguments.h"
+#include "widgets/arguments/qtguiarguments.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -107,7 +108,7 @@ int main(int argc, char **argv)
     }
     const int rounds = argc == 3 ? std::max(1, std::atoi(argv[2])) : 5;
     const Basalt::QtGuiArguments arguments;
-    arguments.applyArguments(false);
+    Feldspar::applyArguments(arguments, false);
     QTemporaryDir directory;
     QSettings settings(directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     QtGui::MainWindow window(settings, nullptr);

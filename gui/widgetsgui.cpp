@@ -5,7 +5,7 @@
 #include "storefile/crypto.h"
 #include "support/applicationidentity.h"
 #include "widgets/applicationkind.h"
-#include "widgets/qtguiarguments.h"
+#include "widgets/applyarguments.h"
 #include "widgets/qtguisettings.h"
 #include "widgets/translations.h"
 
@@ -38,7 +38,7 @@ int runWidgetsGui(int argc, char *argv[], const Basalt::QtGuiArguments &qtGuiArg
     settings.sync();
     qtSettings.restore(settings);
     qtSettings.apply();
-    qtGuiArguments.applyArguments(qtSettings.hasCustomFont());
+    Feldspar::applyArguments(qtGuiArguments, qtSettings.hasCustomFont());
     Feldspar::loadQtTranslations({QStringLiteral("qtbase")});
     Feldspar::loadAppTranslations(QString::fromLatin1(appTranslationConfiguration), {});
 

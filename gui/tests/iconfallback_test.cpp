@@ -1,4 +1,5 @@
-#include "widgets/qtguiarguments.h"
+#include "widgets/applyarguments.h"
+#include "widgets/arguments/qtguiarguments.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -20,7 +21,7 @@ TEST(IconFallback, EmptyThemeNameResolvesToTheEmbeddedBreeze)
 {
     onlyEmbeddedThemes();
     QIcon::setThemeName(QString());
-    Basalt::QtGuiArguments().applyArguments(true);
+    Feldspar::applyArguments(Basalt::QtGuiArguments(), true);
     EXPECT_EQ(QIcon::themeName(), QStringLiteral("casketkeeper-default"));
     // "qtcreator" is one of the names only Breeze carries.
     for (const char *name : {"document-open", "qtcreator", "edit-copy", "password-generate"}) {
@@ -46,7 +47,7 @@ TEST(XvfbIconFallback, GenericHicolorThemeGetsTheEmbeddedFallback)
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     EXPECT_EQ(QIcon::themeName(), QStringLiteral("hicolor")) << "what the platform reports";
     onlyEmbeddedThemes();
-    Basalt::QtGuiArguments().applyArguments(true);
+    Feldspar::applyArguments(Basalt::QtGuiArguments(), true);
     EXPECT_EQ(QIcon::themeName(), QStringLiteral("casketkeeper-default"));
     EXPECT_TRUE(QIcon::hasThemeIcon(QStringLiteral("qtcreator")));
 }

@@ -1,6 +1,6 @@
 // The argument tree is built without Qt: the shell's process never loads the toolkit, and only the
-// GUI module puts the options into effect (qtguiarguments.cpp beside the header).
-#include "widgets/qtguiarguments.h"
+// GUI module puts the options into effect (widgets/applyarguments.cpp).
+#include "widgets/arguments/qtguiarguments.h"
 
 #include <cstdint>
 #include <utility>

@@ -1,4 +1,5 @@
-#include "widgets/qtguiarguments.h"
+#include "widgets/applyarguments.h"
+#include "widgets/arguments/qtguiarguments.h"
 #include "widgets/tests/systemargumenttree.h"
 
 #include "support/consolephrase.h"
@@ -90,7 +91,7 @@ protected:
         tree.parse(words);
         std::ostringstream err;
         std::streambuf *const saved = std::cerr.rdbuf(err.rdbuf());
-        tree.qtGuiArguments.applyArguments(customFontSet);
+        Feldspar::applyArguments(tree.qtGuiArguments, customFontSet);
         std::cerr.rdbuf(saved);
         return err.str();
     }
@@ -240,7 +241,7 @@ TEST_F(QtGuiArgumentsTest, SceneGraphRenderLoopSetsTheVariable)
 {
     const ScopedEnvironment loop("QSG_RENDER_LOOP", std::nullopt);
     tree.parse({"qt-quick-gui", "--scene-graph-render-loop", "basic"});
-    tree.qtGuiArguments.applyArguments(true);
+    Feldspar::applyArguments(tree.qtGuiArguments, true);
     EXPECT_EQ(qgetenv("QSG_RENDER_LOOP"), QByteArray("basic"));
 }
 

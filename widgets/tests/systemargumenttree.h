@@ -3,7 +3,7 @@
 #include "support/argument.h"
 #include "support/argumentparser.h"
 #include "support/helpargument.h"
-#include "widgets/qtguiarguments.h"
+#include "widgets/arguments/qtguiarguments.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,4 +1,6 @@
-#include "widgets/qtguiarguments.h"
+#include "widgets/applyarguments.h"
+
+#include "widgets/arguments/qtguiarguments.h"
 
 #include "support/consolephrase.h"
 #include "support/conversionexception.h"
@@ -19,9 +21,12 @@
 #include <limits>
 #include <optional>
 
-namespace Basalt {
+namespace Feldspar {
 
 namespace {
+
+using Basalt::Argument;
+using Basalt::ConsolePhrase;
 
 constexpr const char *iconThemeSearchPathVariable = "ICON_THEME_SEARCH_PATH";
 constexpr const char *iconThemeVariable = "ICON_THEME";
@@ -73,13 +78,13 @@ std::optional<int> readPointSize(const char *text)
             if (*text == ' ') {
                 continue;
             }
-            const int digit = digitValue(*text, 10);
+            const int digit = Basalt::digitValue(*text, 10);
             if (!overflow) {
                 size = size * 10 + digit;
                 overflow = size > std::numeric_limits<int>::max();
             }
         }
-    } catch (const ConversionException &) {
+    } catch (const Basalt::ConversionException &) {
         return std::nullopt;
     }
     if (overflow) {
@@ -90,21 +95,28 @@ std::optional<int> readPointSize(const char *text)
 
 } // namespace
 
-void QtGuiArguments::applyArguments(bool customFontSet) const
+void applyArguments(const Basalt::QtGuiArguments &arguments, bool customFontSet)
 {
-    if (m_lang.isPresent() && !m_lang.occurrences.front().values.empty()) {
-        QLocale::setDefault(QLocale(fromUtf8(m_lang.occurrences.front().values.front())));
+    const Argument &lang = arguments.langArg();
+    const Argument &widgetsStyle = arguments.widgetsStyleArg();
+    const Argument &iconTheme = arguments.iconThemeArg();
+    const Argument &fontOption = arguments.fontArg();
+    const Argument &libraryPaths = arguments.libraryPathsArg();
+    const Argument &sceneGraphRenderLoop = arguments.sceneGraphRenderLoopArg();
+
+    if (lang.isPresent() && !lang.occurrences.front().values.empty()) {
+        QLocale::setDefault(QLocale(fromUtf8(lang.occurrences.front().values.front())));
     }
 
-    if (m_widgetsStyle.isPresent() && !m_widgetsStyle.occurrences.front().values.empty()) {
-        if (QStyle *style = QStyleFactory::create(fromUtf8(m_widgetsStyle.occurrences.front().values.front()))) {
+    if (widgetsStyle.isPresent() && !widgetsStyle.occurrences.front().values.empty()) {
+        if (QStyle *style = QStyleFactory::create(fromUtf8(widgetsStyle.occurrences.front().values.front()))) {
             QApplication::setStyle(style);
         } else {
             warn("Can not find the specified Qt Widgets style.");
         }
     }
 
-    if (!m_iconTheme.isPresent()) {
+    if (!iconTheme.isPresent()) {
         if (qEnvironmentVariableIsSet(iconThemeSearchPathVariable)) {
             QIcon::setThemeSearchPaths(
                 {QString::fromUtf8(qgetenv(iconThemeSearchPathVariable)), QString::fromLatin1(embeddedIconThemes)});
@@ -118,7 +130,7 @@ void QtGuiArguments::applyArguments(bool customFontSet) const
             QIcon::setThemeName(QString::fromUtf8(qgetenv(iconThemeVariable)));
         }
     } else {
-        const std::vector<const char *> &values = m_iconTheme.occurrences.front().values;
+        const std::vector<const char *> &values = iconTheme.occurrences.front().values;
         if (!values.empty()) {
             QIcon::setThemeName(fromUtf8(values.front()));
         }
@@ -130,8 +142,8 @@ void QtGuiArguments::applyArguments(bool customFontSet) const
         QIcon::setThemeName(QString::fromLatin1(fallbackIconTheme));
     }
 
-    if (m_font.isPresent() && !m_font.occurrences.front().values.empty()) {
-        const std::vector<const char *> &values = m_font.occurrences.front().values;
+    if (fontOption.isPresent() && !fontOption.occurrences.front().values.empty()) {
+        const std::vector<const char *> &values = fontOption.occurrences.front().values;
         QFont font = QGuiApplication::font();
         font.setFamily(fromUtf8(values.front()));
         if (const std::optional<int> pointSize = readPointSize(values.back())) {
@@ -144,15 +156,15 @@ void QtGuiArguments::applyArguments(bool customFontSet) const
         QGuiApplication::setFont(QFont(QString::fromLatin1(fallbackFontFamily), fallbackPointSize));
     }
 
-    if (m_libraryPaths.isPresent()) {
-        QCoreApplication::setLibraryPaths(valuesFrom(m_libraryPaths.occurrences.front().values));
+    if (libraryPaths.isPresent()) {
+        QCoreApplication::setLibraryPaths(valuesFrom(libraryPaths.occurrences.front().values));
     }
 
-    if (m_sceneGraphRenderLoop.isPresent()) {
-        if (const char *loop = m_sceneGraphRenderLoop.firstValueOrEnvironment()) {
-            qputenv(m_sceneGraphRenderLoop.environmentVariable, QByteArray(loop));
+    if (sceneGraphRenderLoop.isPresent()) {
+        if (const char *loop = sceneGraphRenderLoop.firstValueOrEnvironment()) {
+            qputenv(sceneGraphRenderLoop.environmentVariable, QByteArray(loop));
         }
     }
 }
 
-} // namespace Basalt
+} // namespace Feldspar

@@ -4,8 +4,8 @@
 
 namespace Basalt {
 
-// The two Qt front-end arguments with their options, and what those options do to the running
-// application.
+// The two Qt front-end arguments with their options, without Qt: the executable builds and parses
+// them, and only the GUI module puts them into effect (Feldspar::applyArguments, widgets/applyarguments.h).
 class QtGuiArguments
 {
 public:
@@ -18,9 +18,12 @@ public:
     const Argument &qtWidgetsGuiArg() const { return m_qtWidgetsGui; }
     const Argument &qtQuickGuiArg() const { return m_qtQuickGui; }
 
-    // Puts the given options into effect on the existing QApplication. customFontSet tells whether
-    // the stored settings chose a font already. Never throws.
-    void applyArguments(bool customFontSet) const;
+    const Argument &langArg() const { return m_lang; }
+    const Argument &widgetsStyleArg() const { return m_widgetsStyle; }
+    const Argument &iconThemeArg() const { return m_iconTheme; }
+    const Argument &fontArg() const { return m_font; }
+    const Argument &libraryPathsArg() const { return m_libraryPaths; }
+    const Argument &sceneGraphRenderLoopArg() const { return m_sceneGraphRenderLoop; }
 
 private:
     Argument m_qtWidgetsGui;
