@@ -32,7 +32,8 @@ Io::Entry *InteractiveCli::resolveEntryPath(const std::string &path)
         }
         auto *node = Io::asNode(entry);
         if (!node) {
-            output() << "can not resolve path; entry \"" << shown(entry->label()) << "\" is not a node entry" << std::endl;
+            output() << "can not resolve path; entry \"" << shown(entry->label()) << "\" is not a node entry"
+                     << std::endl;
             return nullptr;
         }
         const auto &children = node->children();
