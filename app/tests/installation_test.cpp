@@ -84,19 +84,14 @@ protected:
 TEST_F(InstallationTest, PutsEveryPieceInItsPlace)
 {
     for (const char *file :
-         {CASKET_INSTALL_PRIVATEDIR "/casketkeeper", CASKET_INSTALL_PRIVATEDIR "/casketkeeper-qtwidgets.so",
+         {CASKET_INSTALL_BINDIR "/casketkeeper", CASKET_INSTALL_BINDIR "/casketkeeper-qtwidgets.so",
           CASKET_INSTALL_DATADIR "/applications/casketkeeper.desktop",
           CASKET_INSTALL_DATADIR "/mime/packages/casketkeeper.xml",
           CASKET_INSTALL_DATADIR "/icons/hicolor/scalable/apps/casketkeeper.svg",
           CASKET_INSTALL_DATADIR "/icons/hicolor/128x128/apps/casketkeeper.png",
           CASKET_INSTALL_DATADIR "/bash-completion/completions/casketkeeper"}) {
-        EXPECT_TRUE(fs::is_regular_file(installed(file))) << file;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(installed(file)))) << file;
     }
-    // A relative link, so that the installed tree may move.
-    const fs::path link = installed(CASKET_INSTALL_BINDIR "/casketkeeper");
-    ASSERT_TRUE(fs::is_symlink(link));
-    EXPECT_TRUE(fs::read_symlink(link).is_relative()) << fs::read_symlink(link);
-    EXPECT_TRUE(fs::equivalent(link, installed(CASKET_INSTALL_PRIVATEDIR "/casketkeeper")));
 }
 
 TEST_F(InstallationTest, TheInstalledHelpNamesTheVersion)
@@ -127,14 +122,14 @@ TEST_F(InstallationTest, TheInstalledShellSavesAndOpensAStore)
     EXPECT_EQ(opened.out, "file \"s.cskpr\" opened\nentries:\nMail\n");
 }
 
-// Started through the link in bin, the executable loads the module installed beside itself (and not
-// the build tree's). A platform that does not exist ends the GUI as soon as the module's Qt starts.
-TEST_F(InstallationTest, TheLinkedExecutableLoadsTheInstalledModule)
+// The installed executable loads the module installed beside itself (and not the build tree's). A
+// platform that does not exist ends the GUI as soon as the module's Qt starts.
+TEST_F(InstallationTest, TheExecutableLoadsTheInstalledModule)
 {
     const auto result = Testing::runProcess(
         "/bin/sh", {"-c", "ulimit -c 0; exec \"$0\" qt-widgets-gui", program()}, {},
         {{"QT_QPA_PLATFORM", "casket-no-such-platform"}, {"LD_DEBUG", "files"}, {"ENABLE_ESCAPE_CODES", "0"}});
-    const std::string module = installed(CASKET_INSTALL_PRIVATEDIR "/casketkeeper-qtwidgets.so").string();
+    const std::string module = installed(CASKET_INSTALL_BINDIR "/casketkeeper-qtwidgets.so").string();
     EXPECT_NE(result.err.find("calling init: " + module + "\n"), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find("Unable to load the Qt widgets GUI"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("no Qt platform plugin could be initialized"), std::string::npos) << result.err;
