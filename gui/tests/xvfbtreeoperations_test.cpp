@@ -13,8 +13,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 #include <QProcess>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -69,6 +72,14 @@ QString dragCommand(QPoint from, QPoint to, const QString &whileOverTarget = QSt
         command += QStringLiteral(" && ") + whileOverTarget;
     }
     return command + QStringLiteral(" && xdotool mouseup 1");
+}
+
+// What the X server shows of a cell: the pixels on the screen, not a fresh rendering of the widget.
+QImage shownOnScreen(const QAbstractItemView &view, const QModelIndex &index)
+{
+    const QRect cell = view.visualRect(index);
+    const QPoint at = view.viewport()->mapToGlobal(cell.topLeft());
+    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), cell.width(), cell.height()).toImage();
 }
 
 class XvfbTreeOperations : public Testing::MainWindowTest
@@ -170,6 +181,37 @@ TEST_F(XvfbTreeOperations, AFileDraggedInFromAnotherProgramOpens)
         source.kill();
         source.waitForFinished();
     }
+}
+
+// A field marked as a password field on its name cell, with "hide always": the value cell is drawn
+// masked, and in clear again, right after the change, its undo and its redo, as a full repaint draws
+// it, without selecting the account again.
+TEST_F(XvfbTreeOperations, AMarkedPasswordIsDrawnAsItIsAfterUndoAndRedo)
+{
+    selectAccount();
+    action("actionHideAlways")->trigger();
+    const QModelIndex name = table->model()->index(0, 0);
+    const QModelIndex value = table->model()->index(0, 1);
+    ASSERT_TRUE(Testing::clickAt(*table->viewport(), table->visualRect(name).center()));
+    const auto drawnAsARepaintDrawsIt = [&] {
+        QTest::qWait(200);
+        const QImage drawn = shownOnScreen(*table, value);
+        table->viewport()->repaint();
+        QTest::qWait(200);
+        return drawn == shownOnScreen(*table, value);
+    };
+    const QString masked(8, QChar(0x2022));
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "markAsPasswordField"));
+    EXPECT_EQ(value.data().toString(), masked);
+    EXPECT_TRUE(drawnAsARepaintDrawsIt()) << "marked";
+    action("actionUndo")->trigger();
+    EXPECT_EQ(value.data().toString(), QStringLiteral("jane.doe"));
+    EXPECT_TRUE(drawnAsARepaintDrawsIt()) << "undone";
+    action("actionRedo")->trigger();
+    EXPECT_EQ(value.data().toString(), masked);
+    EXPECT_TRUE(drawnAsARepaintDrawsIt()) << "redone";
+    Testing::saveScreenScreenshot(QStringLiteral("treeoperations-xvfb-marked-password-after-redo"));
 }
 
 TEST_F(XvfbTreeOperations, ACopiedPasswordReachesAnotherClientUntilItsTimeIsUp)
