@@ -5,6 +5,7 @@
 #include "gui/entrymodel.h"
 #include "gui/fielddelegate.h"
 #include "gui/fieldmodel.h"
+#include "gui/wholetextdelegate.h"
 #include "widgets/aboutdialog.h"
 #include "widgets/dialogstylesheet.h"
 #include "widgets/qtguisettings.h"
@@ -75,6 +76,7 @@ MainWindow::MainWindow(QSettings &settings, Feldspar::QtGuiSettings *qtSettings,
 
     entryFilterModel = new EntryFilterModel(this);
     ui->treeView->setModel(entryFilterModel);
+    ui->treeView->setItemDelegate(new WholeTextDelegate(this));
     fieldModel = new FieldModel(undoStack, this);
     ui->tableView->setModel(fieldModel);
     ui->tableView->setItemDelegate(new FieldDelegate(this));
