@@ -144,6 +144,8 @@ MainWindow::MainWindow(QSettings &settings, Feldspar::QtGuiSettings *qtSettings,
     ui->actionAlwaysCreateBackup->setChecked(settings.value(QLatin1String(alwaysCreateBackupKey), false).toBool());
     ui->accountFilterLineEdit->setText(settings.value(QLatin1String(accountFilterKey)).toString());
     ui->centralWidget->installEventFilter(this);
+    ui->tableView->viewport()->installEventFilter(this);
+    ui->accountFilterLineEdit->installEventFilter(this);
 
     settings.endGroup();
 }
