@@ -457,9 +457,16 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         return true;
     } else if ((isDragEnterOrDrop(*event) || event->type() == QEvent::DragMove) &&
                (watched == ui->tableView->viewport() || watched == ui->accountFilterLineEdit)) {
+        auto *const drag = static_cast<QDropEvent *>(event);
+        if (watched == ui->accountFilterLineEdit && drag->source()) {
+            // Our own drags carry labels and field values, passwords in the clear among them: none
+            // becomes the filter's text, which the settings file keeps.
+            drag->ignore();
+            return true;
+        }
         // These take a dragged text as their own, also one that carries a file's address besides; the
         // file is opened instead, wherever it is dropped.
-        if (acceptStoreFileDrag(*static_cast<QDropEvent *>(event), StoreFileAddress::UrlOnly)) {
+        if (acceptStoreFileDrag(*drag, StoreFileAddress::UrlOnly)) {
             return true;
         }
     }

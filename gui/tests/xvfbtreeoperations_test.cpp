@@ -199,6 +199,21 @@ TEST_F(XvfbTreeOperations, AFieldRowDraggedOntoTheTreeOrAScrollBarOpensNothing)
     }
 }
 
+// The filter takes no text from our own drags: a field row carries its password in the clear, and
+// the filter's text is kept in the settings file.
+TEST_F(XvfbTreeOperations, AFieldRowDraggedOntoTheFilterLeavesItAlone)
+{
+    selectAccount();
+    const QModelIndex password = table->model()->index(1, 1);
+    table->selectionModel()->select(password, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    auto *const filter = widget<QLineEdit>("accountFilterLineEdit");
+    ASSERT_TRUE(
+        runWhileServing(dragCommand(globalCentre(*table, password), filter->mapToGlobal(filter->rect().center()))));
+    EXPECT_EQ(filter->text(), QString());
+    EXPECT_EQ(window->windowTitle(), title);
+    EXPECT_EQ(table->model()->index(1, 1).data(Qt::EditRole).toString(), QStringLiteral("s3cret!"));
+}
+
 TEST_F(XvfbTreeOperations, AFileDraggedInFromAnotherProgramOpens)
 {
     dragFromAnotherProgram({QStringLiteral("--urls"), QUrl::fromLocalFile(other).toString()},
