@@ -24,7 +24,7 @@ bool hidesWhileEditing(const QModelIndex &index)
 } // namespace
 
 FieldDelegate::FieldDelegate(QObject *parent)
-    : QStyledItemDelegate(parent)
+    : WholeTextDelegate(parent)
 {}
 
 FieldDelegate::~FieldDelegate() = default;

@@ -176,7 +176,10 @@ bool FieldModel::setFieldData(const QModelIndex &index, const QVariant &value, i
         m_fields->erase(at(*m_fields, row));
         endRemoveRows();
     }
-    emit dataChanged(index, index, *announced);
+    // The type decides whether the value is drawn masked: a type change announces the row's value
+    // cell too, whichever cell of the row it was set on (its undo and redo are set on the same one).
+    const auto bottomRight = announced == &typeRoles ? index.siblingAtColumn(1) : index;
+    emit dataChanged(index, bottomRight, *announced);
     return true;
 }
 

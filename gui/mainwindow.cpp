@@ -5,6 +5,7 @@
 #include "gui/entrymodel.h"
 #include "gui/fielddelegate.h"
 #include "gui/fieldmodel.h"
+#include "gui/wholetextdelegate.h"
 #include "support/applicationidentity.h"
 #include "widgets/aboutdialog.h"
 #include "widgets/dialogstylesheet.h"
@@ -75,6 +76,7 @@ MainWindow::MainWindow(QSettings &settings, Feldspar::QtGuiSettings *qtSettings,
 
     entryFilterModel = new EntryFilterModel(this);
     ui->treeView->setModel(entryFilterModel);
+    ui->treeView->setItemDelegate(new WholeTextDelegate(this));
     fieldModel = new FieldModel(undoStack, this);
     ui->tableView->setModel(fieldModel);
     ui->tableView->setItemDelegate(new FieldDelegate(this));
@@ -142,6 +144,8 @@ MainWindow::MainWindow(QSettings &settings, Feldspar::QtGuiSettings *qtSettings,
     ui->actionAlwaysCreateBackup->setChecked(settings.value(QLatin1String(alwaysCreateBackupKey), false).toBool());
     ui->accountFilterLineEdit->setText(settings.value(QLatin1String(accountFilterKey)).toString());
     ui->centralWidget->installEventFilter(this);
+    ui->tableView->viewport()->installEventFilter(this);
+    ui->accountFilterLineEdit->installEventFilter(this);
 
     settings.endGroup();
 }

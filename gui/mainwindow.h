@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/storefiledrop.h"
 #include "storefile/entry.h"
 #include "storefile/field.h"
 #include "storefile/vellum.h"
@@ -14,6 +15,7 @@
 
 class QAction;
 class QCloseEvent;
+class QDropEvent;
 class QEvent;
 class QSettings;
 class QTimerEvent;
@@ -108,6 +110,9 @@ private:
     void connectTreeAndTable();
     void releaseRemovedAccount(const QModelIndex &parent, int first, int last);
     void selectFieldTableAccount();
+    // Accepts a drag event that offers a store file to open, and opens it once dropped; false for
+    // one that offers none.
+    bool acceptStoreFileDrag(QDropEvent &drop, StoreFileAddress address);
 
     // Through the store's own setter, which wipes the password it replaces.
     void setStorePassword(const QString &password);
@@ -125,6 +130,7 @@ private:
     EntryFilterModel *entryFilterModel = nullptr;
     QUndoStack *undoStack = nullptr;
     QUndoView *undoView = nullptr;
+    StoreFileDrag storeFileDrag;
     bool somethingChanged = false;
     Io::VellumOpenFlags openFlags = Io::VellumOpenFlags::None;
     int clipboardTimerId = 0;

@@ -3,6 +3,7 @@
 #include "gui/mainwindow.h"
 #include "gui/ui_mainwindow.h"
 
+#include "gui/accountfilterexpression.h"
 #include "gui/entryfiltermodel.h"
 #include "gui/entrymodel.h"
 #include "gui/fieldmodel.h"
@@ -42,8 +43,7 @@ void MainWindow::accountSelected(const QModelIndex &selected, const QModelIndex 
 
 void MainWindow::applyFilter(const QString &filterText)
 {
-    entryFilterModel->setFilterRegularExpression(
-        QRegularExpression(filterText, QRegularExpression::CaseInsensitiveOption));
+    entryFilterModel->setFilterRegularExpression(accountFilterExpression(filterText));
     if (!filterText.isEmpty()) {
         ui->treeView->expandAll();
     } else {

@@ -21,7 +21,6 @@
 #include <QDesktopServices>
 #include <QDropEvent>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QInputDialog>
@@ -39,7 +38,6 @@
 #include <chrono>
 #include <optional>
 #include <set>
-#include <utility>
 
 namespace QtGui {
 
@@ -419,36 +417,58 @@ void MainWindow::showUndoView()
     undoView->show();
 }
 
+namespace {
+
+bool isDragEnterOrDrop(const QEvent &event)
+{
+    return event.type() == QEvent::DragEnter || event.type() == QEvent::Drop;
+}
+
+} // namespace
+
+bool MainWindow::acceptStoreFileDrag(QDropEvent &drop, StoreFileAddress address)
+{
+    const QString path = storeFileDrag.offeredPath(drop, address);
+    if (path.isEmpty()) {
+        return false;
+    }
+    drop.acceptProposedAction();
+    if (drop.type() == QEvent::Drop) {
+        // Opened once the drop is over: the password question must not keep the other program's
+        // drag waiting for its answer.
+        QMetaObject::invokeMethod(
+            this, [this, path] { openFile(path); }, Qt::QueuedConnection);
+    }
+    return true;
+}
+
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (undoView && watched == undoView) {
         if (event->type() == QEvent::Hide) {
             ui->actionShowUndoStack->setChecked(false);
         }
-    } else if (watched == ui->centralWidget && (event->type() == QEvent::DragEnter || event->type() == QEvent::Drop)) {
+    } else if (isDragEnterOrDrop(*event) && watched == ui->centralWidget) {
+        // Whatever its children leave of a drag ends here.
         auto *const drop = static_cast<QDropEvent *>(event);
-        // Under X11 the data of a drop from another program can come back empty although the same drag
-        // offered it when it entered: every drag starts with an enter, so the path it offered then
-        // stands in for it.
-        static QString pathAtEnter;
-        QString path = droppedStoreFilePath(*drop);
-        if (event->type() == QEvent::DragEnter) {
-            pathAtEnter = path;
-        } else if (path.isEmpty() && !drop->source() && QFileInfo(pathAtEnter).isFile()) {
-            path = std::exchange(pathAtEnter, QString());
-        }
-        if (path.isEmpty()) {
+        if (!acceptStoreFileDrag(*drop, StoreFileAddress::UrlOrText)) {
             drop->ignore();
-            return true;
-        }
-        drop->acceptProposedAction();
-        if (event->type() == QEvent::Drop) {
-            // Opened once the drop is over: the password question must not keep the other program's
-            // drag waiting for its answer.
-            QMetaObject::invokeMethod(
-                this, [this, path] { openFile(path); }, Qt::QueuedConnection);
         }
         return true;
+    } else if ((isDragEnterOrDrop(*event) || event->type() == QEvent::DragMove) &&
+               (watched == ui->tableView->viewport() || watched == ui->accountFilterLineEdit)) {
+        auto *const drag = static_cast<QDropEvent *>(event);
+        if (watched == ui->accountFilterLineEdit && drag->source()) {
+            // Our own drags carry labels and field values, passwords in the clear among them: none
+            // becomes the filter's text, which the settings file keeps.
+            drag->ignore();
+            return true;
+        }
+        // These take a dragged text as their own, also one that carries a file's address besides; the
+        // file is opened instead, wherever it is dropped.
+        if (acceptStoreFileDrag(*drag, StoreFileAddress::UrlOnly)) {
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 #include "randomundoedits.h"
 #include "undotexttranslator.h"
 
+#include <QSignalSpy>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -132,6 +134,41 @@ TEST_F(FieldModelUndoTest, TypeChangeIsUndone)
     const auto typed = bytes();
     EXPECT_TRUE(model.setData(model.index(1, 1), false, QtGui::IsPasswordRole));
     expectExactUndoAndRedo(typed);
+}
+
+// Whether a value is drawn masked follows its field's type: the change, its undo and its redo each
+// announce the row's value cell, with the same roles, on whichever cell of the row it was set.
+TEST_F(FieldModelUndoTest, TypeChangesAnnounceTheValueCellAlsoWhenUndoneAndRedone)
+{
+    model.setPasswordVisibility(QtGui::PasswordVisibility::Never);
+    const QList<int> typeRoles{Qt::DisplayRole, QtGui::ValueRole, QtGui::FieldTypeRole, QtGui::IsPasswordRole};
+    const struct
+    {
+        const char *name;
+        int column;
+        int role;
+        QVariant value;
+    } changes[]{{"TypeOnTheName", 0, QtGui::FieldTypeRole, 1},
+                {"IsPasswordOnTheName", 0, QtGui::IsPasswordRole, true},
+                {"TypeOnTheValue", 1, QtGui::FieldTypeRole, 1}};
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.name);
+        QSignalSpy changed(&model, &FieldModel::dataChanged);
+        ASSERT_TRUE(model.setData(model.index(0, change.column), change.value, change.role));
+        stack.undo();
+        EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("jo"));
+        stack.redo();
+        EXPECT_EQ(model.index(0, 1).data().toString(), QString(2, QChar(0x2022)));
+        ASSERT_EQ(changed.size(), 3);
+        for (const QList<QVariant> &signal : changed) {
+            const auto topLeft = signal[0].toModelIndex();
+            const auto bottomRight = signal[1].toModelIndex();
+            EXPECT_EQ(std::pair(topLeft.row(), topLeft.column()), std::pair(0, change.column));
+            EXPECT_EQ(std::pair(bottomRight.row(), bottomRight.column()), std::pair(0, 1));
+            EXPECT_EQ(signal[2].value<QList<int>>(), typeRoles);
+        }
+        stack.undo();
+    }
 }
 
 TEST_F(FieldModelUndoTest, InsertionIsUndone)

@@ -189,6 +189,52 @@ TEST_F(TreeOperations, ExpandsByDefaultAndEverythingWhileFiltering)
     EXPECT_FALSE(tree->isExpanded(treeIndex({QStringLiteral("Banking")})));
 }
 
+// Collects Qt's messages while it lives, and puts the previous handler back.
+class MessageCapture
+{
+public:
+    MessageCapture()
+        : previous(qInstallMessageHandler(&MessageCapture::record))
+    {
+        messages().clear();
+    }
+    MessageCapture(const MessageCapture &) = delete;
+    MessageCapture &operator=(const MessageCapture &) = delete;
+    ~MessageCapture() { qInstallMessageHandler(previous); }
+    const QStringList &texts() const { return messages(); }
+
+private:
+    static QStringList &messages()
+    {
+        static QStringList list;
+        return list;
+    }
+    static void record(QtMsgType, const QMessageLogContext &, const QString &message) { messages() << message; }
+
+    QtMessageHandler previous;
+};
+
+// Typing "(", "[", "\" or "*" first makes no valid expression: the filter looks for the text as it
+// stands, and warns about nothing.
+TEST_F(TreeOperations, AFilterThatIsNoValidExpressionMatchesAsText)
+{
+    ASSERT_TRUE(tree->model()->setData(treeIndex({QStringLiteral("Mail")}), QStringLiteral("Mail (old)")));
+    auto *const filter = widget<QLineEdit>("accountFilterLineEdit");
+    const MessageCapture messages;
+    filter->setFocus();
+    QTest::keyClicks(filter, QStringLiteral("(OL"));
+    EXPECT_EQ(childLabels(tree->model()->index(0, 0)), QStringList{QStringLiteral("Mail (old)")});
+    for (const QString &text : {QStringLiteral("["), QStringLiteral("\\"), QStringLiteral("*")}) {
+        filter->clear();
+        QTest::keyClicks(filter, text);
+        EXPECT_EQ(tree->model()->rowCount(), 0) << text.toStdString() << " is in no label";
+    }
+    filter->clear();
+    QTest::keyClicks(filter, QStringLiteral("^ma"));
+    EXPECT_EQ(childLabels(tree->model()->index(0, 0)), QStringList{QStringLiteral("Mail (old)")});
+    EXPECT_EQ(messages.texts().join(QLatin1Char('\n')).toStdString(), std::string());
+}
+
 TEST_F(TreeOperations, ClearingTheFilterExpandsNestedCategoriesByTheirOwnDefaults)
 {
     selectEntry(treeIndex({QStringLiteral("Banking")}));

@@ -13,10 +13,26 @@
 
 namespace {
 
-QString dropped(const QMimeData &data)
+QString dropped(const QMimeData &data, QtGui::StoreFileAddress address = QtGui::StoreFileAddress::UrlOrText)
 {
     const QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    return QtGui::droppedStoreFilePath(event);
+    return QtGui::droppedStoreFilePath(event, address);
+}
+
+// What a StoreFileDrag makes of one event of a drag.
+QString offered(QtGui::StoreFileDrag &drag, QEvent::Type type, const QMimeData &data,
+                QtGui::StoreFileAddress address = QtGui::StoreFileAddress::UrlOrText)
+{
+    if (type == QEvent::DragEnter) {
+        const QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        return drag.offeredPath(enter, address);
+    }
+    if (type == QEvent::DragMove) {
+        const QDragMoveEvent move(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        return drag.offeredPath(move, address);
+    }
+    const QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier, type);
+    return drag.offeredPath(drop, address);
 }
 
 class StoreFileDrop : public ::testing::Test
@@ -70,6 +86,41 @@ TEST_F(StoreFileDrop, RefusesWhatIsNoExistingRegularFile)
         EXPECT_TRUE(dropped(data).isEmpty()) << text.toStdString();
     }
     EXPECT_TRUE(dropped(QMimeData()).isEmpty());
+}
+
+// Over the field table and the filter, which take dropped text, only a file URL names a store; a
+// URL still wins over the text that comes with it.
+TEST_F(StoreFileDrop, OverATextTakerTakesOnlyAFileUrl)
+{
+    QMimeData both;
+    both.setUrls({QUrl::fromLocalFile(store)});
+    both.setText(QStringLiteral("typed text"));
+    EXPECT_EQ(dropped(both, QtGui::StoreFileAddress::UrlOnly), store);
+    QMimeData text;
+    text.setText(store);
+    EXPECT_TRUE(dropped(text, QtGui::StoreFileAddress::UrlOnly).isEmpty());
+}
+
+// A drop whose data comes back empty stands on what its drag offered when it entered, once; a drag
+// that offered nothing gets nothing.
+TEST_F(StoreFileDrop, ADropWithoutDataTakesWhatTheDragOfferedAtItsEnter)
+{
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(store)});
+    const QMimeData empty;
+    QtGui::StoreFileDrag drag;
+    EXPECT_EQ(offered(drag, QEvent::DragEnter, file), store);
+    EXPECT_EQ(offered(drag, QEvent::DragMove, empty), store);
+    EXPECT_EQ(offered(drag, QEvent::Drop, empty), store);
+    EXPECT_TRUE(offered(drag, QEvent::Drop, empty).isEmpty()) << "that drag is over";
+
+    QMimeData text;
+    text.setText(store);
+    EXPECT_EQ(offered(drag, QEvent::DragEnter, file), store);
+    EXPECT_TRUE(offered(drag, QEvent::DragEnter, text, QtGui::StoreFileAddress::UrlOnly).isEmpty())
+        << "the drag entered a text taker";
+    EXPECT_TRUE(offered(drag, QEvent::DragMove, empty, QtGui::StoreFileAddress::UrlOnly).isEmpty());
+    EXPECT_TRUE(offered(drag, QEvent::Drop, empty, QtGui::StoreFileAddress::UrlOnly).isEmpty());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "gui/tests/mainwindowfixture.h"
 #include "gui/tests/samplestore.h"
 #include "gui/tests/xclip.h"
+#include "testing/gui/modalanswerer.h"
 #include "testing/gui/realinput.h"
 #include "testing/gui/screenshot.h"
 
@@ -13,8 +14,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -71,6 +76,14 @@ QString dragCommand(QPoint from, QPoint to, const QString &whileOverTarget = QSt
     return command + QStringLiteral(" && xdotool mouseup 1");
 }
 
+// What the X server shows of a cell: the pixels on the screen, not a fresh rendering of the widget.
+QImage shownOnScreen(const QAbstractItemView &view, const QModelIndex &index)
+{
+    const QRect cell = view.visualRect(index);
+    const QPoint at = view.viewport()->mapToGlobal(cell.topLeft());
+    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), cell.width(), cell.height()).toImage();
+}
+
 class XvfbTreeOperations : public Testing::MainWindowTest
 {
 protected:
@@ -83,6 +96,7 @@ protected:
         ASSERT_TRUE(Testing::showAndActivate(*window));
         storePath = file(QStringLiteral("sample.cskpr"));
         Testing::writeSampleStore(storePath.toStdString(), std::string());
+        Testing::writeSampleStore(other.toStdString(), std::string());
         ASSERT_TRUE(window->openFile(storePath));
         tree = widget<QTreeView>("treeView");
         table = widget<QTableView>("tableView");
@@ -99,6 +113,48 @@ protected:
         tree->setCurrentIndex(treeIndex({QStringLiteral("Banking"), QStringLiteral("Online banking")}));
     }
 
+    // Drags what another program offers (its arguments: --urls URL..., --text TEXT) from that
+    // program's window onto target, a point of the screen, with the real mouse.
+    void dragFromAnotherProgram(const QStringList &offered, QPoint target)
+    {
+        QProcess source;
+        source.start(QStringLiteral(CASKET_DRAGSOURCE), offered);
+        ASSERT_TRUE(source.waitForStarted(5000));
+        QElapsedTimer clock;
+        clock.start();
+        while (!source.readAllStandardOutput().contains("ready") && clock.elapsed() < 10000) {
+            QTest::qWait(20);
+        }
+        QTest::qWait(500);
+        // The program's window sits at (20, 20) and is 160 by 120; the main window starts at (100, 100).
+        ASSERT_TRUE(runWhileServing(dragCommand(QPoint(60, 60), target)));
+        source.waitForFinished(5000);
+        if (source.state() != QProcess::NotRunning) {
+            source.kill();
+            source.waitForFinished();
+        }
+    }
+    void expectFileWithTextOpensWhenDroppedAt(QPoint target)
+    {
+        const QString address = QUrl::fromLocalFile(other).toString();
+        QSignalSpy cellsChanged(table->model(), &QAbstractItemModel::dataChanged);
+        // Had a cell taken the text, opening would ask about the change; the answer lets the check go on.
+        Testing::ModalAnswerer answerer;
+        answerer.answer(QStringLiteral("Discard"));
+        dragFromAnotherProgram({QStringLiteral("--urls"), address, QStringLiteral("--text"), address}, target);
+        EXPECT_TRUE(waitForOtherStore()) << window->windowTitle().toStdString();
+        EXPECT_EQ(cellsChanged.count(), 0);
+        EXPECT_EQ(answerer.answeredCount(), 0) << answerer.seenTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(widget<QLineEdit>("accountFilterLineEdit")->text(), QString());
+    }
+    // Whether the window shows the other store (soon): a drop opens its store once it is over.
+    bool waitForOtherStore() const
+    {
+        return QTest::qWaitFor([this] { return window->windowTitle().startsWith(QStringLiteral("other store.cskpr")); },
+                               10000);
+    }
+
+    const QString other = file(QStringLiteral("other store.cskpr"));
     QString storePath;
     QString title;
     QTreeView *tree = nullptr;
@@ -143,33 +199,83 @@ TEST_F(XvfbTreeOperations, AFieldRowDraggedOntoTheTreeOrAScrollBarOpensNothing)
     }
 }
 
+// The filter takes no text from our own drags: a field row carries its password in the clear, and
+// the filter's text is kept in the settings file.
+TEST_F(XvfbTreeOperations, AFieldRowDraggedOntoTheFilterLeavesItAlone)
+{
+    selectAccount();
+    const QModelIndex password = table->model()->index(1, 1);
+    table->selectionModel()->select(password, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    auto *const filter = widget<QLineEdit>("accountFilterLineEdit");
+    ASSERT_TRUE(
+        runWhileServing(dragCommand(globalCentre(*table, password), filter->mapToGlobal(filter->rect().center()))));
+    EXPECT_EQ(filter->text(), QString());
+    EXPECT_EQ(window->windowTitle(), title);
+    EXPECT_EQ(table->model()->index(1, 1).data(Qt::EditRole).toString(), QStringLiteral("s3cret!"));
+}
+
 TEST_F(XvfbTreeOperations, AFileDraggedInFromAnotherProgramOpens)
 {
-    const QString other = file(QStringLiteral("other store.cskpr"));
-    Testing::writeSampleStore(other.toStdString(), std::string());
-    QProcess source;
-    source.start(QStringLiteral(CASKET_DRAGSOURCE), {QStringLiteral("--urls"), QUrl::fromLocalFile(other).toString()});
-    ASSERT_TRUE(source.waitForStarted(5000));
-    QElapsedTimer clock;
-    clock.start();
-    while (!source.readAllStandardOutput().contains("ready") && clock.elapsed() < 10000) {
-        QTest::qWait(20);
-    }
-    QTest::qWait(500);
-    // The helper's window sits at (20, 20) and is 160 by 120; the main window starts at (100, 100).
-    const QPoint target = globalCentre(*tree, treeIndex({QStringLiteral("Mail")})) + QPoint(0, 60);
-    ASSERT_TRUE(runWhileServing(dragCommand(QPoint(60, 60), target)));
-    clock.restart();
-    while (!window->windowTitle().contains(QStringLiteral("other store.cskpr")) && clock.elapsed() < 10000) {
-        QTest::qWait(50);
-    }
-    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("other store.cskpr")))
+    dragFromAnotherProgram({QStringLiteral("--urls"), QUrl::fromLocalFile(other).toString()},
+                           globalCentre(*tree, treeIndex({QStringLiteral("Mail")})) + QPoint(0, 60));
+    EXPECT_TRUE(waitForOtherStore()) << window->windowTitle().toStdString();
+}
+
+// A file manager offers a file's address as text as well; dropped on a value cell or on the filter,
+// both of which take dropped text, the file still opens, and neither takes the text.
+TEST_F(XvfbTreeOperations, AFileDraggedWithItsAddressAsTextOntoAValueCellOpens)
+{
+    selectAccount();
+    expectFileWithTextOpensWhenDroppedAt(globalCentre(*table, table->model()->index(0, 1)));
+}
+
+TEST_F(XvfbTreeOperations, AFileDraggedWithItsAddressAsTextOntoTheFilterOpens)
+{
+    auto *const filter = widget<QLineEdit>("accountFilterLineEdit");
+    expectFileWithTextOpensWhenDroppedAt(filter->mapToGlobal(filter->rect().center()));
+}
+
+// Text alone dropped on a value cell is the cell's new value, as in the field model; nothing opens,
+// even when the text is a store's path.
+TEST_F(XvfbTreeOperations, TextDraggedOntoAValueCellBecomesItsValue)
+{
+    selectAccount();
+    dragFromAnotherProgram({QStringLiteral("--text"), other}, globalCentre(*table, table->model()->index(0, 1)));
+    EXPECT_EQ(table->model()->index(0, 1).data(Qt::EditRole).toString(), other);
+    QTest::qWait(300);
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("*sample.cskpr")))
         << window->windowTitle().toStdString();
-    source.waitForFinished(5000);
-    if (source.state() != QProcess::NotRunning) {
-        source.kill();
-        source.waitForFinished();
-    }
+}
+
+// A field marked as a password field on its name cell, with "hide always": the value cell is drawn
+// masked, and in clear again, right after the change, its undo and its redo, as a full repaint draws
+// it, without selecting the account again.
+TEST_F(XvfbTreeOperations, AMarkedPasswordIsDrawnAsItIsAfterUndoAndRedo)
+{
+    selectAccount();
+    action("actionHideAlways")->trigger();
+    const QModelIndex name = table->model()->index(0, 0);
+    const QModelIndex value = table->model()->index(0, 1);
+    ASSERT_TRUE(Testing::clickAt(*table->viewport(), table->visualRect(name).center()));
+    const auto drawnAsARepaintDrawsIt = [&] {
+        QTest::qWait(200);
+        const QImage drawn = shownOnScreen(*table, value);
+        table->viewport()->repaint();
+        QTest::qWait(200);
+        return drawn == shownOnScreen(*table, value);
+    };
+    const QString masked(8, QChar(0x2022));
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "markAsPasswordField"));
+    EXPECT_EQ(value.data().toString(), masked);
+    EXPECT_TRUE(drawnAsARepaintDrawsIt()) << "marked";
+    action("actionUndo")->trigger();
+    EXPECT_EQ(value.data().toString(), QStringLiteral("jane.doe"));
+    EXPECT_TRUE(drawnAsARepaintDrawsIt()) << "undone";
+    action("actionRedo")->trigger();
+    EXPECT_EQ(value.data().toString(), masked);
+    EXPECT_TRUE(drawnAsARepaintDrawsIt()) << "redone";
+    Testing::saveScreenScreenshot(QStringLiteral("treeoperations-xvfb-marked-password-after-redo"));
 }
 
 TEST_F(XvfbTreeOperations, ACopiedPasswordReachesAnotherClientUntilItsTimeIsUp)

@@ -1,6 +1,7 @@
 #include "testing/gui/realinput.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
@@ -64,6 +65,17 @@ bool xdotoolAndWait(const QStringList &args, int InputCounter::*count, int expec
     return ok;
 }
 
+// xdotool's arguments that move the pointer to global and wait until it is there; none when it is
+// there already, where `mousemove --sync` would wait for a motion that never comes.
+QStringList moveTo(QPoint global)
+{
+    if (QCursor::pos() == global) {
+        return {};
+    }
+    return {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+            QString::number(global.y())};
+}
+
 } // namespace
 
 ::testing::AssertionResult hasRealDisplay()
@@ -124,16 +136,13 @@ bool typeText(const QString &text)
 
 bool moveMouseTo(const QWidget &widget, QPoint pos)
 {
-    const QPoint global = widget.mapToGlobal(pos);
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
-                    QString::number(global.y())});
+    const QStringList move = moveTo(widget.mapToGlobal(pos));
+    return move.isEmpty() || xdotool(move);
 }
 
 bool clickAt(const QWidget &widget, QPoint pos)
 {
-    const QPoint global = widget.mapToGlobal(pos);
-    return xdotoolAndWait({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
-                           QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")},
+    return xdotoolAndWait(moveTo(widget.mapToGlobal(pos)) << QStringLiteral("click") << QStringLiteral("1"),
                           &InputCounter::buttonReleases, 1);
 }
 

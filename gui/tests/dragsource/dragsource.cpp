@@ -1,17 +1,21 @@
 // A program of its own that drags what the real-window checks drop on the main window, as a file
-// manager would: dragsource --urls URL... or dragsource --text TEXT. It shows a small window titled
-// "drag source"; a press of the left button in it starts the drag, and the program ends with it.
+// manager would: dragsource [--urls URL...] [--text TEXT], URLs, a text or both (file managers offer
+// a file's address as text too). It shows a small window titled "drag source"; a press of the left
+// button in it starts the drag, and the program ends with it.
 
 #include <QApplication>
 #include <QDrag>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
 
 namespace {
+
+constexpr int dataServedMs = 1500;
 
 class DragSource : public QLabel
 {
@@ -35,10 +39,13 @@ protected:
         auto *const drag = new QDrag(this);
         drag->setMimeData(data);
         data = nullptr;
-        const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+        // Copying is what a file manager offers another program by default.
+        const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
         std::printf("drag finished: %d\n", static_cast<int>(action));
         std::fflush(stdout);
-        QCoreApplication::quit();
+        // The drop's target asks for the data only once the drag is over here: ending at once would
+        // leave it with none.
+        QTimer::singleShot(dataServedMs, qApp, &QCoreApplication::quit);
     }
 
 private:
@@ -51,19 +58,34 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.size() < 2 || (args.front() != QLatin1String("--urls") && args.front() != QLatin1String("--text"))) {
-        std::fprintf(stderr, "usage: dragsource --urls URL... | --text TEXT\n");
+    QList<QUrl> urls;
+    QString text;
+    bool hasText = false;
+    bool readingUrls = false;
+    bool usable = !args.isEmpty();
+    for (qsizetype i = 0; i < args.size() && usable; ++i) {
+        if (args[i] == QLatin1String("--urls")) {
+            readingUrls = true;
+        } else if (args[i] == QLatin1String("--text") && i + 1 < args.size()) {
+            text = args[++i];
+            hasText = true;
+            readingUrls = false;
+        } else if (readingUrls) {
+            urls.append(QUrl(args[i]));
+        } else {
+            usable = false;
+        }
+    }
+    if (!usable || (urls.isEmpty() && !hasText)) {
+        std::fprintf(stderr, "usage: dragsource [--urls URL...] [--text TEXT]\n");
         return 2;
     }
     auto *const data = new QMimeData;
-    if (args.front() == QLatin1String("--urls")) {
-        QList<QUrl> urls;
-        for (const QString &url : args.mid(1)) {
-            urls.append(QUrl(url));
-        }
+    if (!urls.isEmpty()) {
         data->setUrls(urls);
-    } else {
-        data->setText(args.at(1));
+    }
+    if (hasText) {
+        data->setText(text);
     }
     DragSource window(data);
     window.move(20, 20);
