@@ -3,14 +3,17 @@
 #include "gui/tests/samplestore.h"
 
 #include "storefile/nodeentry.h"
+#include "storefile/recordlayout.h"
 #include "storefile/vellum.h"
 #include "testing/childprocess.h"
+#include "testing/generatedtree.h"
 #include "testing/processrunner.h"
 #include "testing/temporarydirectory.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMenu>
 #include <QMetaObject>
 #include <QTreeView>
@@ -381,6 +384,41 @@ TEST_F(FileOperations, FailingBackupLeavesTheStoreUntouched)
     EXPECT_EQ(statusMessage(), answerer.seenTexts().value(0));
     EXPECT_EQ(Testing::readFile(path.toStdString()), before);
     EXPECT_EQ(window->windowTitle(), titleOf(QStringLiteral("store.cskpr"), true)) << "still changed";
+}
+
+// A store at the loader's entry limit opens; one entry more must not be saved, or it would never
+// open again. The window reports it like the other save failures and keeps the changes.
+TEST_F(FileOperations, SaveBeyondTheLoadersEntryLimitIsReportedAndKeepsTheChanges)
+{
+    const QString path = file(QStringLiteral("store.cskpr"));
+    {
+        Io::Vellum store(path.toStdString(), "pw");
+        store.createRootEntry();
+        Testing::fillGeneratedTree(*store.rootEntry(), Io::RecordLayout::maximumEntries);
+        store.save(Io::VellumSaveFlags::Encryption | Io::VellumSaveFlags::Compression |
+                   Io::VellumSaveFlags::PasswordHashing | Io::VellumSaveFlags::CreateIfMissing);
+    }
+    const std::string before = Testing::readFile(path.toStdString());
+    Testing::answerPassword(answerer, QStringLiteral("pw"));
+    ASSERT_TRUE(window->openFile(path));
+    auto *const tree = widget<QTreeView>("treeView");
+    tree->setCurrentIndex(tree->model()->index(0, 0));
+    answerer.answer(QStringLiteral("OK"), [](QWidget &widget) {
+        auto *const dialog = qobject_cast<QInputDialog *>(&widget);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setTextValue(QStringLiteral("extra"));
+    });
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "addAccount"));
+    answerer.answer(QStringLiteral("OK"));
+    EXPECT_FALSE(window->saveFile());
+    EXPECT_TRUE(answerer.allAnswered());
+    EXPECT_EQ(answerer.seenTexts().value(2), QStringLiteral("Entry count exceeds limit."));
+    EXPECT_EQ(statusMessage(), QStringLiteral("Entry count exceeds limit."));
+    EXPECT_TRUE(Testing::readFile(path.toStdString()) == before) << "the store on disk changed";
+    EXPECT_EQ(window->windowTitle(), titleOf(QStringLiteral("store.cskpr"), true)) << "still changed";
+    const QModelIndex root = tree->model()->index(0, 0);
+    EXPECT_EQ(tree->model()->index(tree->model()->rowCount(root) - 1, 0, root).data().toString(),
+              QStringLiteral("extra"));
 }
 
 TEST_F(FileOperations, SaveWithoutBackupMakesNone)
