@@ -2,6 +2,8 @@
 #include "gui/tests/mainwindowfixture.h"
 #include "gui/tests/samplestore.h"
 
+#include "storefile/accountentry.h"
+#include "storefile/field.h"
 #include "storefile/nodeentry.h"
 #include "storefile/recordlayout.h"
 #include "storefile/vellum.h"
@@ -18,6 +20,7 @@
 #include <QMetaObject>
 #include <QTreeView>
 
+#include <cstdint>
 #include <filesystem>
 
 #include <string>
@@ -29,6 +32,16 @@ using Testing::MainWindowTest;
 using Testing::ModalAnswerer;
 
 constexpr const char *appTitle = "Casket Keeper (Qt 6)";
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAddressSanitizer = true;
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+
+// Room above what the window holds when memory is limited: enough to show a message box and open a
+// small store, far less than a large store's tree or a save's image.
+constexpr std::uint64_t memoryHeadroom = 64u << 20;
 
 class FileOperations : public MainWindowTest
 {
@@ -419,6 +432,97 @@ TEST_F(FileOperations, SaveBeyondTheLoadersEntryLimitIsReportedAndKeepsTheChange
     const QModelIndex root = tree->model()->index(0, 0);
     EXPECT_EQ(tree->model()->index(tree->model()->rowCount(root) - 1, 0, root).data().toString(),
               QStringLiteral("extra"));
+}
+
+// Without memory for the tree an open fails like any other, naming memory; the window goes on.
+TEST_F(FileOperations, OpenWithoutEnoughMemoryIsReportedAndTheWindowGoesOn)
+{
+    if (underAddressSanitizer) {
+        GTEST_SKIP() << "AddressSanitizer's shadow memory leaves no room for an address-space limit";
+    }
+    const QString big = file(QStringLiteral("big.cskpr"));
+    const QString small = file(QStringLiteral("small.cskpr"));
+    {
+        // A few megabytes of payload, hundreds of megabytes of tree.
+        Io::Vellum store(big.toStdString(), "pw");
+        store.createRootEntry();
+        Testing::fillGeneratedTree(*store.rootEntry(), 1'000'000, 2'000'000);
+        store.save(Io::VellumSaveFlags::Encryption | Io::VellumSaveFlags::Compression |
+                   Io::VellumSaveFlags::PasswordHashing | Io::VellumSaveFlags::CreateIfMissing);
+    }
+    Testing::writeSampleStore(small.toStdString(), "pw");
+    const std::string before = Testing::readFile(big.toStdString());
+
+    const auto outcome = Testing::runWithAddressSpaceHeadroom(memoryHeadroom, [&](std::string &message) {
+        ModalAnswerer childAnswerer; // timers made before the fork do not run in the child
+        QString seen;
+        Testing::answerPassword(childAnswerer, QStringLiteral("pw"));
+        childAnswerer.answer(QStringLiteral("Cancel"), [&](QWidget &box) { seen = Testing::modalText(box); });
+        if (window->openFile(big)) {
+            message = "opened";
+            return 1;
+        }
+        const QString expected = QStringLiteral("Not enough memory to open the file \"%1\".").arg(big);
+        if (seen != expected || statusMessage() != expected) {
+            message = "reported: " + seen.toStdString() + " | " + statusMessage().toStdString();
+            return 2;
+        }
+        Testing::answerPassword(childAnswerer, QStringLiteral("pw"));
+        if (!window->openFile(small) || treeLabels() != QStringList{"accounts", "Banking", "Mail"}) {
+            message = "the small store did not open: " + childAnswerer.seenTexts().join('|').toStdString();
+            return 3;
+        }
+        return 0;
+    });
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.message;
+    EXPECT_TRUE(Testing::readFile(big.toStdString()) == before) << "the store on disk changed";
+}
+
+// The tree fits, the payload and its compressed copy on top do not: the save fails like any other,
+// naming memory, and the changes stay.
+TEST_F(FileOperations, SaveWithoutEnoughMemoryIsReportedAndKeepsTheChanges)
+{
+    if (underAddressSanitizer) {
+        GTEST_SKIP() << "AddressSanitizer's shadow memory leaves no room for an address-space limit";
+    }
+    const QString path = file(QStringLiteral("store.cskpr"));
+    {
+        Io::Vellum store(path.toStdString(), "pw");
+        store.createRootEntry();
+        auto *account = new Io::AccountEntry("long", store.rootEntry());
+        account->fields().emplace_back(account, "notes", std::string(96u << 20, 'x'));
+        store.save(Io::VellumSaveFlags::Encryption | Io::VellumSaveFlags::Compression |
+                   Io::VellumSaveFlags::PasswordHashing | Io::VellumSaveFlags::CreateIfMissing);
+    }
+    const std::string before = Testing::readFile(path.toStdString());
+    Testing::answerPassword(answerer, QStringLiteral("pw"));
+    ASSERT_TRUE(window->openFile(path));
+    markChanged();
+
+    const auto outcome = Testing::runWithAddressSpaceHeadroom(memoryHeadroom, [&](std::string &message) {
+        ModalAnswerer childAnswerer;
+        QString seen;
+        childAnswerer.answer(QStringLiteral("OK"), [&](QWidget &box) { seen = Testing::modalText(box); });
+        if (window->saveFile()) {
+            message = "saved";
+            return 1;
+        }
+        const QString expected = QStringLiteral("Not enough memory to save the file \"%1\".").arg(path);
+        if (seen != expected || statusMessage() != expected) {
+            message = "reported: " + seen.toStdString() + " | " + statusMessage().toStdString();
+            return 2;
+        }
+        if (window->windowTitle() != titleOf(QStringLiteral("store.cskpr"), true) ||
+            treeLabels() != QStringList{"accounts", "long"}) {
+            message = "changes lost: " + window->windowTitle().toStdString();
+            return 3;
+        }
+        return 0;
+    });
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.message;
+    EXPECT_TRUE(Testing::readFile(path.toStdString()) == before) << "the store on disk changed";
+    EXPECT_EQ(QDir(directory.path()).entryList({QStringLiteral("store.cskpr*")}, QDir::AllEntries | QDir::Hidden),
+              QStringList{QStringLiteral("store.cskpr")});
 }
 
 TEST_F(FileOperations, SaveWithoutBackupMakesNone)
