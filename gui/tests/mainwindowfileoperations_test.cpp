@@ -434,7 +434,20 @@ TEST_F(FileOperations, SaveBeyondTheLoadersEntryLimitIsReportedAndKeepsTheChange
               QStringLiteral("extra"));
 }
 
-// Without memory for the tree an open fails like any other, naming memory; the window goes on.
+// A store of one account with a long value, encrypted with "pw". Its payload and a save's image are
+// single blocks of about 100 MiB, which come from fresh pages: whatever earlier tests left free in
+// this process's heap cannot hold them.
+void writeLongValueStore(const QString &path)
+{
+    Io::Vellum store(path.toStdString(), "pw");
+    store.createRootEntry();
+    auto *account = new Io::AccountEntry("long", store.rootEntry());
+    account->fields().emplace_back(account, "notes", std::string(96u << 20, 'x'));
+    store.save(Io::VellumSaveFlags::Encryption | Io::VellumSaveFlags::Compression |
+               Io::VellumSaveFlags::PasswordHashing | Io::VellumSaveFlags::CreateIfMissing);
+}
+
+// Without memory for the payload an open fails like any other, naming memory; the window goes on.
 TEST_F(FileOperations, OpenWithoutEnoughMemoryIsReportedAndTheWindowGoesOn)
 {
     if (underAddressSanitizer) {
@@ -442,14 +455,7 @@ TEST_F(FileOperations, OpenWithoutEnoughMemoryIsReportedAndTheWindowGoesOn)
     }
     const QString big = file(QStringLiteral("big.cskpr"));
     const QString small = file(QStringLiteral("small.cskpr"));
-    {
-        // A few megabytes of payload, hundreds of megabytes of tree.
-        Io::Vellum store(big.toStdString(), "pw");
-        store.createRootEntry();
-        Testing::fillGeneratedTree(*store.rootEntry(), 1'000'000, 2'000'000);
-        store.save(Io::VellumSaveFlags::Encryption | Io::VellumSaveFlags::Compression |
-                   Io::VellumSaveFlags::PasswordHashing | Io::VellumSaveFlags::CreateIfMissing);
-    }
+    writeLongValueStore(big);
     Testing::writeSampleStore(small.toStdString(), "pw");
     const std::string before = Testing::readFile(big.toStdString());
 
@@ -486,14 +492,7 @@ TEST_F(FileOperations, SaveWithoutEnoughMemoryIsReportedAndKeepsTheChanges)
         GTEST_SKIP() << "AddressSanitizer's shadow memory leaves no room for an address-space limit";
     }
     const QString path = file(QStringLiteral("store.cskpr"));
-    {
-        Io::Vellum store(path.toStdString(), "pw");
-        store.createRootEntry();
-        auto *account = new Io::AccountEntry("long", store.rootEntry());
-        account->fields().emplace_back(account, "notes", std::string(96u << 20, 'x'));
-        store.save(Io::VellumSaveFlags::Encryption | Io::VellumSaveFlags::Compression |
-                   Io::VellumSaveFlags::PasswordHashing | Io::VellumSaveFlags::CreateIfMissing);
-    }
+    writeLongValueStore(path);
     const std::string before = Testing::readFile(path.toStdString());
     Testing::answerPassword(answerer, QStringLiteral("pw"));
     ASSERT_TRUE(window->openFile(path));
