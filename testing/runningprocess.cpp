@@ -93,14 +93,18 @@ void RunningProcess::write(std::string_view input)
     ::signal(SIGPIPE, previousPipeHandler);
 }
 
-bool RunningProcess::readSome()
+bool RunningProcess::readSome(std::chrono::milliseconds patience)
 {
     pollfd fds[2] = {{m_out, POLLIN, 0}, {m_err, POLLIN, 0}};
     if (m_out < 0 && m_err < 0) {
         return false;
     }
-    if (::poll(fds, 2, -1) < 0) {
+    const int ready = ::poll(fds, 2, static_cast<int>(patience.count()));
+    if (ready < 0) {
         return errno == EINTR;
+    }
+    if (ready == 0) {
+        return false;
     }
     char buffer[4096];
     const auto drain = [&](pollfd &fd, int &descriptor, std::string &target) {
@@ -120,10 +124,10 @@ bool RunningProcess::readSome()
     return true;
 }
 
-bool RunningProcess::waitForOutput(std::string_view text)
+bool RunningProcess::waitForOutput(std::string_view text, std::chrono::milliseconds patience)
 {
     while (!std::string_view(m_result.out).ends_with(text)) {
-        if (m_out < 0 || !readSome()) {
+        if (m_out < 0 || !readSome(patience)) {
             return false;
         }
     }

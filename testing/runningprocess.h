@@ -2,6 +2,7 @@
 
 #include "testing/processrunner.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,8 +26,9 @@ public:
     int pid() const { return m_pid; }
     // Writes all of input to the program's standard input.
     void write(std::string_view input);
-    // Reads until the standard output so far ends with text; false when the output ends before.
-    bool waitForOutput(std::string_view text);
+    // Reads until the standard output so far ends with text; false when the output ends before, or
+    // nothing comes for `patience` (the program waits for input it did not get, say).
+    bool waitForOutput(std::string_view text, std::chrono::milliseconds patience = std::chrono::seconds(30));
     // Limits the program's address space (RLIMIT_AS) to its present size and `bytes` more; false when
     // that failed.
     bool limitAddressSpaceToPresentAnd(std::uint64_t bytes);
@@ -35,8 +37,9 @@ public:
     ProcessResult finish();
 
 private:
-    // Reads what one of the streams has; false once both have ended.
-    bool readSome();
+    // Reads what one of the streams has; false once both have ended or nothing came for `patience`
+    // (negative: no end).
+    bool readSome(std::chrono::milliseconds patience = std::chrono::milliseconds(-1));
 
     int m_pid = -1;
     int m_in = -1;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
 // cat answers each line as it comes: the test sees the first answer before it writes the second line.
@@ -26,6 +28,13 @@ TEST(RunningProcess, OutputThatEndsFirstIsNoMatch)
     EXPECT_EQ(result.out, "out\n");
     EXPECT_EQ(result.err, "err\n");
     EXPECT_EQ(result.exitCode, 3);
+}
+
+TEST(RunningProcess, AProgramThatWaitsForInputIsNoMatchAfterThePatience)
+{
+    Testing::RunningProcess cat("/bin/cat", {});
+    EXPECT_FALSE(cat.waitForOutput("anything", std::chrono::milliseconds(50)));
+    EXPECT_EQ(cat.finish().exitCode, 0);
 }
 
 } // namespace
