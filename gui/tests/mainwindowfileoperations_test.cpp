@@ -9,6 +9,7 @@
 #include "storefile/vellum.h"
 #include "testing/childprocess.h"
 #include "testing/generatedtree.h"
+#include "testing/gui/screenshot.h"
 #include "testing/processrunner.h"
 #include "testing/temporarydirectory.h"
 
@@ -422,7 +423,9 @@ TEST_F(FileOperations, SaveBeyondTheLoadersEntryLimitIsReportedAndKeepsTheChange
         dialog->setTextValue(QStringLiteral("extra"));
     });
     ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "addAccount"));
-    answerer.answer(QStringLiteral("OK"));
+    answerer.answer(QStringLiteral("OK"), [](QWidget &box) {
+        Testing::saveScreenshot(box, QStringLiteral("mainwindow-save-beyond-entry-limit"));
+    });
     EXPECT_FALSE(window->saveFile());
     EXPECT_TRUE(answerer.allAnswered());
     EXPECT_EQ(answerer.seenTexts().value(2), QStringLiteral("Entry count exceeds limit."));
@@ -501,7 +504,10 @@ TEST_F(FileOperations, SaveWithoutEnoughMemoryIsReportedAndKeepsTheChanges)
     const auto outcome = Testing::runWithAddressSpaceHeadroom(memoryHeadroom, [&](std::string &message) {
         ModalAnswerer childAnswerer;
         QString seen;
-        childAnswerer.answer(QStringLiteral("OK"), [&](QWidget &box) { seen = Testing::modalText(box); });
+        childAnswerer.answer(QStringLiteral("OK"), [&](QWidget &box) {
+            seen = Testing::modalText(box);
+            Testing::saveScreenshot(box, QStringLiteral("mainwindow-save-without-memory"));
+        });
         if (window->saveFile()) {
             message = "saved";
             return 1;
