@@ -152,30 +152,45 @@ TEST_P(VellumSaveLoaderLimit, BeyondFailsBeforeTheDiskAndAtTheLimitLoadsAgain)
     Testing::TemporaryDirectory directory;
     const auto path = directory.file("store.cskpr");
     const auto before = saveSmallStore(path);
-    constexpr auto flags =
-        VellumSaveFlags::Encryption | VellumSaveFlags::Compression | VellumSaveFlags::PasswordHashing;
 
-    Io::Vellum store(path, "pw");
-    store.createRootEntry();
-    Testing::fillGeneratedTree(*store.rootEntry(), testCase.entries, testCase.fields);
-    ASSERT_EQ(countsOf(*store.rootEntry()), atTheLimit);
-    testCase.exceed(*store.rootEntry());
-    try {
+    // The tree is built and saved in a child: what it freed would stay with this process (with the
+    // sanitizers, in their quarantine), and the tree read back below is as large again.
+    const auto saved = Testing::runInChild([&](std::string &message) {
+        constexpr auto flags =
+            VellumSaveFlags::Encryption | VellumSaveFlags::Compression | VellumSaveFlags::PasswordHashing;
+        Io::Vellum store(path, "pw");
+        store.createRootEntry();
+        Testing::fillGeneratedTree(*store.rootEntry(), testCase.entries, testCase.fields);
+        if (countsOf(*store.rootEntry()) != atTheLimit) {
+            message = "the generated tree is not at the limit";
+            return 1;
+        }
+        testCase.exceed(*store.rootEntry());
+        try {
+            store.save(flags);
+            message = "saved a store the loader refuses";
+            return 2;
+        } catch (const std::runtime_error &error) {
+            message = error.what();
+        }
+        // A comparison that prints no megabytes when it fails.
+        if (Testing::readFile(path) != before ||
+            directoryEntries(directory.path()) != std::vector<std::string>{"store.cskpr"}) {
+            message += " | the store on disk changed";
+            return 3;
+        }
+        const auto [entries, fields] = countsOf(*store.rootEntry());
+        if (entries + fields != testCase.entries + testCase.fields + 1) {
+            message += " | the tree was not kept";
+            return 4;
+        }
+        testCase.retreat(*store.rootEntry());
         store.save(flags);
-        ADD_FAILURE() << "saved a store the loader refuses";
-    } catch (const std::runtime_error &error) {
-        EXPECT_STREQ(error.what(), testCase.message);
-    }
-    // A comparison that prints no megabytes when it fails.
-    EXPECT_TRUE(Testing::readFile(path) == before) << "the store on disk changed";
-    EXPECT_EQ(directoryEntries(directory.path()), std::vector<std::string>{"store.cskpr"});
-    const auto [entries, fields] = countsOf(*store.rootEntry());
-    EXPECT_EQ(entries + fields, testCase.entries + testCase.fields + 1) << "the tree is kept";
+        return 0;
+    });
+    ASSERT_EQ(saved.exitCode, 0) << saved.message;
+    EXPECT_EQ(saved.message, testCase.message);
 
-    testCase.retreat(*store.rootEntry());
-    ASSERT_NO_THROW(store.save(flags));
-    // One tree of this size at a time.
-    store.clear();
     Io::Vellum loaded(path, "pw");
     ASSERT_NO_THROW(loaded.load());
     EXPECT_EQ(countsOf(*loaded.rootEntry()), atTheLimit);
