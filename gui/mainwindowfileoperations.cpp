@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <exception>
 #include <ios>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -195,6 +196,8 @@ bool MainWindow::openFile(const QString &path, Io::VellumOpenFlags openFlags)
         message = tr("The file couldn't be decrypted.\nOpenSSL error queue: %1").arg(exceptionText(exception));
     } catch (const std::ios_base::failure &failure) {
         message = exceptionText(failure);
+    } catch (const std::bad_alloc &) {
+        message = tr("Not enough memory to open the file \"%1\".").arg(path);
     } catch (const std::exception &exception) {
         // Parsing errors, conversion errors and anything else the reader throws.
         message = tr("Unable to parse the file. %1").arg(exceptionText(exception));
@@ -409,8 +412,10 @@ bool MainWindow::writeStore()
                       .arg(exceptionText(exception));
     } catch (const std::ios_base::failure &failure) {
         message = exceptionText(failure);
+    } catch (const std::bad_alloc &) {
+        message = tr("Not enough memory to save the file \"%1\".").arg(QString::fromUtf8(storeFile.path()));
     } catch (const std::exception &exception) {
-        // A missing root, oversized headers or a compression failure.
+        // A missing root, oversized headers, a tree beyond the loader's limits or a compression failure.
         message = exceptionText(exception);
     }
     if (message) {

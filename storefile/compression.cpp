@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -187,7 +188,8 @@ SecretBytes compressPayload(const char *plain, std::size_t size)
     const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
         libdeflate_alloc_compressor(compressionLevel));
     if (!compressor) {
-        throw std::runtime_error("Compressing failed. The source buffer was too small.");
+        // Its state is all it allocates: a save that fails here lacks memory, like any other.
+        throw std::bad_alloc();
     }
     const auto bound = libdeflate_zlib_compress_bound(compressor.get(), size);
     SecretBytes result(sizePrefixLength + bound);

@@ -39,7 +39,8 @@ inline constexpr std::uint32_t reservedFields = 16;
 // hold: ten times a store of 100,000 accounts with four fields each, and more. The counts a record
 // declares bind it (fewer records than declared is a truncated file), so they are added up as they
 // are read, and a few kilobytes that declare millions of empty accounts fail before a tree of
-// gigabytes is built.
+// gigabytes is built. The writer refuses a tree beyond them (root included), with the same texts, so
+// that no save makes a store its own loader refuses.
 inline constexpr std::uint64_t maximumEntries = 4'000'000;
 inline constexpr std::uint64_t maximumFields = 16'000'000;
 inline constexpr const char *entryCountMessage = "Entry count exceeds limit.";

@@ -8,6 +8,7 @@
 #include "storefile/fileformat.h"
 #include "storefile/memorystreams.h"
 #include "storefile/nodeentry.h"
+#include "storefile/recordlayout.h"
 
 #include <ostream>
 #include <stdexcept>
@@ -37,6 +38,19 @@ InitialisationVector freshVector()
     return vector;
 }
 
+// What the loader would refuse must not be written: a count over the tree, before any byte is built.
+void checkLoaderLimits(const NodeEntry &root)
+{
+    EntryStatistics statistics;
+    root.collectStatistics(statistics);
+    if (statistics.nodeCount + statistics.accountCount > RecordLayout::maximumEntries) {
+        throw std::runtime_error(RecordLayout::entryCountMessage);
+    }
+    if (statistics.fieldCount > RecordLayout::maximumFields) {
+        throw std::runtime_error(RecordLayout::fieldCountMessage);
+    }
+}
+
 } // namespace
 
 SecretBytes Vellum::fileImage(VellumSaveFlags flags) const
@@ -44,6 +58,7 @@ SecretBytes Vellum::fileImage(VellumSaveFlags flags) const
     if (!m_root) {
         throw std::runtime_error(FileFormat::missingRootMessage);
     }
+    checkLoaderLimits(*m_root);
     const bool encrypt = hasFlag(flags, VellumSaveFlags::Encryption);
     const bool compress = hasFlag(flags, VellumSaveFlags::Compression);
     const auto version = versionAfterSaving(flags);

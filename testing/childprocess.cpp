@@ -2,6 +2,8 @@
 
 #include <csignal>
 #include <exception>
+#include <fstream>
+#include <sstream>
 
 #include <grp.h>
 #include <sys/resource.h>
@@ -69,6 +71,29 @@ ChildOutcome runWithFileSizeLimit(std::uint64_t limit, const ChildBody &body)
         const rlimit fileSize{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
         return ::setrlimit(RLIMIT_FSIZE, &fileSize) == 0;
     });
+}
+
+ChildOutcome runWithAddressSpaceHeadroom(std::uint64_t headroom, const ChildBody &body)
+{
+    return runInChild(body, [headroom] {
+        const auto present = addressSpaceSize(::getpid());
+        const rlimit limit{static_cast<rlim_t>(present + headroom), static_cast<rlim_t>(present + headroom)};
+        return present != 0 && ::setrlimit(RLIMIT_AS, &limit) == 0;
+    });
+}
+
+std::uint64_t addressSpaceSize(int pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmSize:")) {
+            std::istringstream fields(line.substr(7));
+            std::uint64_t kibibytes = 0;
+            fields >> kibibytes;
+            return kibibytes * 1024;
+        }
+    }
+    return 0;
 }
 
 } // namespace Testing

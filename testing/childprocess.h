@@ -36,6 +36,13 @@ ChildOutcome runAsNobody(const ChildBody &body);
 // (it ends the process), so a body that gets EFBIG shows that the program ignores the signal itself.
 ChildOutcome runWithFileSizeLimit(std::uint64_t limit, const ChildBody &body);
 
+// As runInChild, with an address space (RLIMIT_AS) limited to what the child holds as it starts and
+// headroom bytes more: for what must fail for want of memory, however much the test process holds.
+ChildOutcome runWithAddressSpaceHeadroom(std::uint64_t headroom, const ChildBody &body);
+
+// The size of a process's address space (VmSize), in bytes; 0 when it cannot be read.
+std::uint64_t addressSpaceSize(int pid);
+
 // Becomes nobody (user and group, no supplementary groups) when running as root; true when that worked or was not
 // needed. For a forked child only: there is no way back.
 bool dropRootPrivileges();

@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <ios>
+#include <new>
 #include <ostream>
 #include <stdexcept>
 #include <utility>
@@ -84,6 +85,9 @@ void InteractiveCli::openStoreFile(const std::string &path, bool readOnly)
         } catch (const std::ios_base::failure &exception) {
             output() << "IO error occured when opening file \"" << path << '"' << std::endl;
             printMessageOf(output(), exception);
+        } catch (const std::bad_alloc &) {
+            // What was read so far is freed again: the shell goes on, and a retry may fare better.
+            output() << "not enough memory to open file \"" << path << '"' << std::endl;
         } catch (const std::exception &exception) {
             printMessageOf(output(), exception);
         }
@@ -141,6 +145,8 @@ bool InteractiveCli::saveStoreFile()
     } catch (const std::ios_base::failure &exception) {
         output() << "IO error occured when saving file \"" << path << '"' << std::endl;
         printMessageOf(output(), exception);
+    } catch (const std::bad_alloc &) {
+        output() << "not enough memory to save file \"" << path << '"' << std::endl;
     } catch (const std::exception &exception) {
         printMessageOf(output(), exception);
     }

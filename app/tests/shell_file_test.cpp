@@ -1,5 +1,7 @@
 #include "app/tests/shellsession.h"
+#include "storefile/recordlayout.h"
 #include "testing/casename.h"
+#include "testing/generatedtree.h"
 
 #include <gtest/gtest.h>
 
@@ -285,6 +287,27 @@ TEST_F(ShellFile, FailedSaveKeepsTreePathAndChanges)
                               "  Mail\n");
     EXPECT_EQ(readFile(file("store.cskpr")), before);
     // Nothing but the store is left behind.
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(directory.path()), std::filesystem::directory_iterator()), 1);
+}
+
+// A store at the loader's entry limit opens; one entry more must not be saved, or the store would
+// never open again. The save fails before the disk is touched and the changes stay for the user.
+TEST_F(ShellFile, SaveBeyondTheLoadersEntryLimitFailsAndKeepsTheChanges)
+{
+    writeStore(file("store.cskpr"), "",
+               [](Io::NodeEntry &root) { Testing::fillGeneratedTree(root, Io::RecordLayout::maximumEntries); });
+    const auto before = readFile(file("store.cskpr"));
+    const auto result = shell({"store.cskpr"}, "mkaccount extra\nsave\nwq\nq\ncd extra\npwd\nq!\n");
+    const std::string failure = "Entry count exceeds limit.\n"
+                                "file has not been saved; the changes are kept\n";
+    EXPECT_EQ(result.out, "file \"store.cskpr\" opened\n"
+                          "account entry \"extra\" created\n" +
+                              failure + failure +
+                              "file modified; use q! or wq\n"
+                              "changed to \"extra\"\n"
+                              "accounts: /extra\n");
+    EXPECT_TRUE(readFile(file("store.cskpr")) == before) << "the store on disk changed";
     EXPECT_EQ(
         std::distance(std::filesystem::directory_iterator(directory.path()), std::filesystem::directory_iterator()), 1);
 }

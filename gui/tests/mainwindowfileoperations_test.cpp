@@ -2,19 +2,26 @@
 #include "gui/tests/mainwindowfixture.h"
 #include "gui/tests/samplestore.h"
 
+#include "storefile/accountentry.h"
+#include "storefile/field.h"
 #include "storefile/nodeentry.h"
+#include "storefile/recordlayout.h"
 #include "storefile/vellum.h"
 #include "testing/childprocess.h"
+#include "testing/generatedtree.h"
+#include "testing/gui/screenshot.h"
 #include "testing/processrunner.h"
 #include "testing/temporarydirectory.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMenu>
 #include <QMetaObject>
 #include <QTreeView>
 
+#include <cstdint>
 #include <filesystem>
 
 #include <string>
@@ -26,6 +33,16 @@ using Testing::MainWindowTest;
 using Testing::ModalAnswerer;
 
 constexpr const char *appTitle = "Casket Keeper (Qt 6)";
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAddressSanitizer = true;
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+
+// Room above what the window holds when memory is limited: enough to show a message box and open a
+// small store, far less than a large store's tree or a save's image.
+constexpr std::uint64_t memoryHeadroom = 64u << 20;
 
 class FileOperations : public MainWindowTest
 {
@@ -381,6 +398,136 @@ TEST_F(FileOperations, FailingBackupLeavesTheStoreUntouched)
     EXPECT_EQ(statusMessage(), answerer.seenTexts().value(0));
     EXPECT_EQ(Testing::readFile(path.toStdString()), before);
     EXPECT_EQ(window->windowTitle(), titleOf(QStringLiteral("store.cskpr"), true)) << "still changed";
+}
+
+// A store at the loader's entry limit opens; one entry more must not be saved, or it would never
+// open again. The window reports it like the other save failures and keeps the changes.
+TEST_F(FileOperations, SaveBeyondTheLoadersEntryLimitIsReportedAndKeepsTheChanges)
+{
+    const QString path = file(QStringLiteral("store.cskpr"));
+    {
+        Io::Vellum store(path.toStdString(), "pw");
+        store.createRootEntry();
+        Testing::fillGeneratedTree(*store.rootEntry(), Io::RecordLayout::maximumEntries);
+        store.save(Io::VellumSaveFlags::Encryption | Io::VellumSaveFlags::Compression |
+                   Io::VellumSaveFlags::PasswordHashing | Io::VellumSaveFlags::CreateIfMissing);
+    }
+    const std::string before = Testing::readFile(path.toStdString());
+    Testing::answerPassword(answerer, QStringLiteral("pw"));
+    ASSERT_TRUE(window->openFile(path));
+    auto *const tree = widget<QTreeView>("treeView");
+    tree->setCurrentIndex(tree->model()->index(0, 0));
+    answerer.answer(QStringLiteral("OK"), [](QWidget &widget) {
+        auto *const dialog = qobject_cast<QInputDialog *>(&widget);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setTextValue(QStringLiteral("extra"));
+    });
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "addAccount"));
+    answerer.answer(QStringLiteral("OK"), [](QWidget &box) {
+        Testing::saveScreenshot(box, QStringLiteral("mainwindow-save-beyond-entry-limit"));
+    });
+    EXPECT_FALSE(window->saveFile());
+    EXPECT_TRUE(answerer.allAnswered());
+    EXPECT_EQ(answerer.seenTexts().value(2), QStringLiteral("Entry count exceeds limit."));
+    EXPECT_EQ(statusMessage(), QStringLiteral("Entry count exceeds limit."));
+    EXPECT_TRUE(Testing::readFile(path.toStdString()) == before) << "the store on disk changed";
+    EXPECT_EQ(window->windowTitle(), titleOf(QStringLiteral("store.cskpr"), true)) << "still changed";
+    const QModelIndex root = tree->model()->index(0, 0);
+    EXPECT_EQ(tree->model()->index(tree->model()->rowCount(root) - 1, 0, root).data().toString(),
+              QStringLiteral("extra"));
+}
+
+// A store of one account with a long value, encrypted with "pw". Its payload and a save's image are
+// single blocks of about 100 MiB, which come from fresh pages: whatever earlier tests left free in
+// this process's heap cannot hold them.
+void writeLongValueStore(const QString &path)
+{
+    Io::Vellum store(path.toStdString(), "pw");
+    store.createRootEntry();
+    auto *account = new Io::AccountEntry("long", store.rootEntry());
+    account->fields().emplace_back(account, "notes", std::string(96u << 20, 'x'));
+    store.save(Io::VellumSaveFlags::Encryption | Io::VellumSaveFlags::Compression |
+               Io::VellumSaveFlags::PasswordHashing | Io::VellumSaveFlags::CreateIfMissing);
+}
+
+// Without memory for the payload an open fails like any other, naming memory; the window goes on.
+TEST_F(FileOperations, OpenWithoutEnoughMemoryIsReportedAndTheWindowGoesOn)
+{
+    if (underAddressSanitizer) {
+        GTEST_SKIP() << "AddressSanitizer's shadow memory leaves no room for an address-space limit";
+    }
+    const QString big = file(QStringLiteral("big.cskpr"));
+    const QString small = file(QStringLiteral("small.cskpr"));
+    writeLongValueStore(big);
+    Testing::writeSampleStore(small.toStdString(), "pw");
+    const std::string before = Testing::readFile(big.toStdString());
+
+    const auto outcome = Testing::runWithAddressSpaceHeadroom(memoryHeadroom, [&](std::string &message) {
+        ModalAnswerer childAnswerer; // timers made before the fork do not run in the child
+        QString seen;
+        Testing::answerPassword(childAnswerer, QStringLiteral("pw"));
+        childAnswerer.answer(QStringLiteral("Cancel"), [&](QWidget &box) { seen = Testing::modalText(box); });
+        if (window->openFile(big)) {
+            message = "opened";
+            return 1;
+        }
+        const QString expected = QStringLiteral("Not enough memory to open the file \"%1\".").arg(big);
+        if (seen != expected || statusMessage() != expected) {
+            message = "reported: " + seen.toStdString() + " | " + statusMessage().toStdString();
+            return 2;
+        }
+        Testing::answerPassword(childAnswerer, QStringLiteral("pw"));
+        if (!window->openFile(small) || treeLabels() != QStringList{"accounts", "Banking", "Mail"}) {
+            message = "the small store did not open: " + childAnswerer.seenTexts().join('|').toStdString();
+            return 3;
+        }
+        return 0;
+    });
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.message;
+    EXPECT_TRUE(Testing::readFile(big.toStdString()) == before) << "the store on disk changed";
+}
+
+// The tree fits, the payload and its compressed copy on top do not: the save fails like any other,
+// naming memory, and the changes stay.
+TEST_F(FileOperations, SaveWithoutEnoughMemoryIsReportedAndKeepsTheChanges)
+{
+    if (underAddressSanitizer) {
+        GTEST_SKIP() << "AddressSanitizer's shadow memory leaves no room for an address-space limit";
+    }
+    const QString path = file(QStringLiteral("store.cskpr"));
+    writeLongValueStore(path);
+    const std::string before = Testing::readFile(path.toStdString());
+    Testing::answerPassword(answerer, QStringLiteral("pw"));
+    ASSERT_TRUE(window->openFile(path));
+    markChanged();
+
+    const auto outcome = Testing::runWithAddressSpaceHeadroom(memoryHeadroom, [&](std::string &message) {
+        ModalAnswerer childAnswerer;
+        QString seen;
+        childAnswerer.answer(QStringLiteral("OK"), [&](QWidget &box) {
+            seen = Testing::modalText(box);
+            Testing::saveScreenshot(box, QStringLiteral("mainwindow-save-without-memory"));
+        });
+        if (window->saveFile()) {
+            message = "saved";
+            return 1;
+        }
+        const QString expected = QStringLiteral("Not enough memory to save the file \"%1\".").arg(path);
+        if (seen != expected || statusMessage() != expected) {
+            message = "reported: " + seen.toStdString() + " | " + statusMessage().toStdString();
+            return 2;
+        }
+        if (window->windowTitle() != titleOf(QStringLiteral("store.cskpr"), true) ||
+            treeLabels() != QStringList{"accounts", "long"}) {
+            message = "changes lost: " + window->windowTitle().toStdString();
+            return 3;
+        }
+        return 0;
+    });
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.message;
+    EXPECT_TRUE(Testing::readFile(path.toStdString()) == before) << "the store on disk changed";
+    EXPECT_EQ(QDir(directory.path()).entryList({QStringLiteral("store.cskpr*")}, QDir::AllEntries | QDir::Hidden),
+              QStringList{QStringLiteral("store.cskpr")});
 }
 
 TEST_F(FileOperations, SaveWithoutBackupMakesNone)

@@ -2,9 +2,12 @@
 #include "storefile/parsingexception.h"
 
 #include <gtest/gtest.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <random>
 #include <string>
 
@@ -166,6 +169,17 @@ TEST(CompressionTest, ALyingStoredSizeCostsNoMemory)
     EXPECT_NE(WEXITSTATUS(status), 1) << "wrong plain bytes";
     EXPECT_NE(WEXITSTATUS(status), 2) << "the claimed size was allocated";
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The compressor's state is the one thing compressing allocates besides the output: without it the
+// save lacks memory, which the front ends report as such, not as a compression fault.
+TEST(CompressionTest, ACompressorWithoutMemoryIsBadAlloc)
+{
+    libdeflate_set_memory_allocator([](std::size_t) -> void * { return nullptr; }, std::free);
+    const std::string plain = "accounts";
+    EXPECT_THROW(Io::compressPayload(plain.data(), plain.size()), std::bad_alloc);
+    libdeflate_set_memory_allocator(std::malloc, std::free);
+    EXPECT_EQ(decompressed(asString(Io::compressPayload(plain.data(), plain.size()))), plain);
 }
 
 } // namespace

@@ -3,17 +3,23 @@
 
 #include "storefile/tests/storefixtures.h"
 
+#include "storefile/recordlayout.h"
 #include "storefile/vellum.h"
 #include "support/platform/platform.h"
+#include "testing/casename.h"
 #include "testing/childprocess.h"
+#include "testing/generatedtree.h"
 #include "testing/temporarydirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <grp.h>
@@ -90,6 +96,107 @@ TEST(VellumSave, AFailureWhileComposingTheFileTouchesNothing)
     EXPECT_EQ(Testing::readFile(path), before);
     EXPECT_EQ(directoryEntries(directory.path()), std::vector<std::string>{"store.cskpr"});
 }
+
+// The loader takes at most 4,000,000 entries (root included) and 16,000,000 fields. A save one beyond
+// fails before the disk is touched, with the loader's text, and keeps the tree; at the limit it saves,
+// and the file loads again.
+struct LoaderLimitCase
+{
+    const char *name;
+    std::uint64_t entries;
+    std::uint64_t fields;
+    // Takes the tree at the limit one entry or field beyond it, and back.
+    void (*exceed)(Io::NodeEntry &root);
+    void (*retreat)(Io::NodeEntry &root);
+    const char *message;
+};
+
+void PrintTo(const LoaderLimitCase &testCase, std::ostream *out)
+{
+    *out << testCase.name;
+}
+
+Io::AccountEntry &firstAccount(Io::NodeEntry &root)
+{
+    return *Io::asAccount(Io::asNode(root.children().front())->children().front());
+}
+
+const LoaderLimitCase loaderLimitCases[] = {
+    {"OneEntryTooMany", Io::RecordLayout::maximumEntries, 0,
+     [](Io::NodeEntry &root) { new Io::AccountEntry("extra", &root); },
+     [](Io::NodeEntry &root) {
+         const auto last = static_cast<int>(root.children().size()) - 1;
+         root.deleteChildren(last, last + 1);
+     },
+     "Entry count exceeds limit."},
+    {"OneFieldTooMany", 16'017, Io::RecordLayout::maximumFields,
+     [](Io::NodeEntry &root) { firstAccount(root).fields().emplace_back(&firstAccount(root), "extra"); },
+     [](Io::NodeEntry &root) { firstAccount(root).fields().pop_back(); }, "Field count exceeds limit."},
+};
+
+// Entries (root included) and fields.
+std::pair<std::uint64_t, std::uint64_t> countsOf(const Io::NodeEntry &root)
+{
+    Io::EntryStatistics statistics;
+    root.collectStatistics(statistics);
+    return {statistics.nodeCount + statistics.accountCount, statistics.fieldCount};
+}
+
+class VellumSaveLoaderLimit : public testing::TestWithParam<LoaderLimitCase>
+{};
+
+TEST_P(VellumSaveLoaderLimit, BeyondFailsBeforeTheDiskAndAtTheLimitLoadsAgain)
+{
+    const auto &testCase = GetParam();
+    const std::pair atTheLimit{testCase.entries, testCase.fields};
+    Testing::TemporaryDirectory directory;
+    const auto path = directory.file("store.cskpr");
+    const auto before = saveSmallStore(path);
+
+    // The tree is built and saved in a child: what it freed would stay with this process (with the
+    // sanitizers, in their quarantine), and the tree read back below is as large again.
+    const auto saved = Testing::runInChild([&](std::string &message) {
+        constexpr auto flags =
+            VellumSaveFlags::Encryption | VellumSaveFlags::Compression | VellumSaveFlags::PasswordHashing;
+        Io::Vellum store(path, "pw");
+        store.createRootEntry();
+        Testing::fillGeneratedTree(*store.rootEntry(), testCase.entries, testCase.fields);
+        if (countsOf(*store.rootEntry()) != atTheLimit) {
+            message = "the generated tree is not at the limit";
+            return 1;
+        }
+        testCase.exceed(*store.rootEntry());
+        try {
+            store.save(flags);
+            message = "saved a store the loader refuses";
+            return 2;
+        } catch (const std::runtime_error &error) {
+            message = error.what();
+        }
+        // A comparison that prints no megabytes when it fails.
+        if (Testing::readFile(path) != before ||
+            directoryEntries(directory.path()) != std::vector<std::string>{"store.cskpr"}) {
+            message += " | the store on disk changed";
+            return 3;
+        }
+        const auto [entries, fields] = countsOf(*store.rootEntry());
+        if (entries + fields != testCase.entries + testCase.fields + 1) {
+            message += " | the tree was not kept";
+            return 4;
+        }
+        testCase.retreat(*store.rootEntry());
+        store.save(flags);
+        return 0;
+    });
+    ASSERT_EQ(saved.exitCode, 0) << saved.message;
+    EXPECT_EQ(saved.message, testCase.message);
+
+    Io::Vellum loaded(path, "pw");
+    ASSERT_NO_THROW(loaded.load());
+    EXPECT_EQ(countsOf(*loaded.rootEntry()), atTheLimit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, VellumSaveLoaderLimit, testing::ValuesIn(loaderLimitCases), Testing::caseName);
 
 TEST(VellumSave, ANewFileIsOwnerOnlyAndAnExistingOneKeepsItsMode)
 {
