@@ -16,7 +16,6 @@ class QAction;
 class QCloseEvent;
 class QEvent;
 class QSettings;
-class QTimerEvent;
 class QUndoStack;
 class QUndoView;
 
@@ -86,13 +85,11 @@ private slots:
     void showTableViewContextMenu(QPoint pos);
     void showFileDetails();
     void showContainingDirectory();
-    void clearClipboard();
     void setSomethingChanged();
     void setSomethingChanged(bool somethingChanged);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void timerEvent(QTimerEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -127,14 +124,11 @@ private:
     QUndoView *undoView = nullptr;
     bool somethingChanged = false;
     Io::VellumOpenFlags openFlags = Io::VellumOpenFlags::None;
-    int clipboardTimerId = 0;
     Feldspar::RecentMenuManager *recentMenuManager = nullptr;
     Feldspar::AboutDialog *aboutDialog = nullptr;
     QSettings *settings;
     Feldspar::QtGuiSettings *qtSettings;
     Feldspar::SettingsDialog *settingsDialog = nullptr;
-
-    friend class MainWindowTest;
 };
 
 } // namespace QtGui
