@@ -62,6 +62,14 @@ std::string utf8(const QString &text)
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+// A store is bound to its absolute path (symbolic links kept as named): a relative one would name
+// another file, or none, once the working directory differs, as it does at the next start for the
+// recent-files list.
+std::string absolutePath(const QString &path)
+{
+    return utf8(path.isEmpty() ? path : QFileInfo(path).absoluteFilePath());
+}
+
 } // namespace
 
 bool MainWindow::showNoFileOpened()
@@ -136,7 +144,7 @@ bool MainWindow::openFile(const QString &path, Io::VellumOpenFlags openFlags)
     if (storeFile.hasRootEntry() && !closeFile()) {
         return false;
     }
-    storeFile.setPath(utf8(path));
+    storeFile.setPath(absolutePath(path));
     this->openFlags = openFlags;
 
     std::optional<QString> openError;
@@ -293,7 +301,7 @@ void MainWindow::createFile(const QString &path, const QString &password)
     if (storeFile.hasRootEntry() && !closeFile()) {
         return;
     }
-    storeFile.setPath(utf8(path));
+    storeFile.setPath(absolutePath(path));
     setStorePassword(password);
     openFlags = Io::VellumOpenFlags::None;
     try {
@@ -323,7 +331,7 @@ bool MainWindow::askForCreatingFile()
     }
     // The chosen file is only named here: the save replaces it atomically once it has everything it
     // needs, so a cancelled password question leaves no emptied or new file behind.
-    storeFile.setPath(utf8(fileName));
+    storeFile.setPath(absolutePath(fileName));
     updateWindowTitle();
     return true;
 }

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMetaObject>
+#include <QScopeGuard>
 #include <QTreeView>
 
 #include <filesystem>
@@ -262,6 +263,33 @@ TEST_F(FileOperations, FileThatCannotBeWrittenOpensReadOnlyUntilASave)
         return 0;
     });
     EXPECT_EQ(outcome.exitCode, 0) << outcome.message;
+}
+
+TEST_F(FileOperations, ARelativePathIsBoundAndListedAbsoluteWithItsLinksKept)
+{
+    ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("work"))));
+    ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("elsewhere"))));
+    const QString path = file(QStringLiteral("work/a.cskpr"));
+    Testing::writeSampleStore(path.toStdString(), "");
+    ASSERT_TRUE(QFile::link(QStringLiteral("work/a.cskpr"), file(QStringLiteral("link.cskpr"))));
+    const QString started = QDir::currentPath();
+    const auto restoreDirectory = qScopeGuard([&] { QDir::setCurrent(started); });
+    ASSERT_TRUE(QDir::setCurrent(directory.path()));
+
+    ASSERT_TRUE(window->openFile(QStringLiteral("link.cskpr")));
+    ASSERT_TRUE(window->openFile(QStringLiteral("work/a.cskpr")));
+    ASSERT_EQ(recentFiles(), (QStringList{path, file(QStringLiteral("link.cskpr"))}));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("a.cskpr - %1 - Casket Keeper (Qt 6)").arg(file("work")));
+
+    // Saved from another working directory, the store still goes where it came from.
+    ASSERT_TRUE(QDir::setCurrent(file(QStringLiteral("elsewhere"))));
+    Testing::writeFile(path.toStdString(), "overwritten meanwhile");
+    markChanged();
+    Testing::answerNoPassword(answerer);
+    EXPECT_TRUE(window->saveFile());
+    EXPECT_TRUE(answerer.allAnswered()) << "the file was found: no question for a target";
+    EXPECT_EQ(loaded(path, "").rootEntry()->children().size(), 2u);
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("elsewhere/work/a.cskpr"))));
 }
 
 TEST_F(FileOperations, MissingFileIsTriedTwiceAndReportedOnce)
