@@ -110,7 +110,7 @@ private:
     void setStorePassword(const QString &password);
     // Asks for a password when the store has none; false when the user cancelled.
     bool askForPasswordIfNone();
-    // The password question and the atomic save with every message of a save.
+    // The atomic save with every message of a save; the password is asked for before.
     bool writeStore();
     // Binds the store to path again after a save to another target wrote nothing.
     void restorePath(const std::string &path);

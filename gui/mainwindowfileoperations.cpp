@@ -373,6 +373,10 @@ bool MainWindow::saveFile()
     }
     const QString path = QString::fromUtf8(storeFile.path());
     if (!path.isEmpty() && QFile::exists(path)) {
+        // The password first: a save cancelled at its question must not have replaced the backup.
+        if (!askForPasswordIfNone()) {
+            return false;
+        }
         if (ui->actionAlwaysCreateBackup->isChecked()) {
             try {
                 storeFile.createBackup();
@@ -391,7 +395,7 @@ bool MainWindow::saveFile()
     if (!askForCreatingFile()) {
         return false;
     }
-    if (!writeStore()) {
+    if (!askForPasswordIfNone() || !writeStore()) {
         // Nothing was written: the list stays bound to where it was (unsaved, or its old path).
         restorePath(previousPath);
         return false;
@@ -401,9 +405,6 @@ bool MainWindow::saveFile()
 
 bool MainWindow::writeStore()
 {
-    if (!askForPasswordIfNone()) {
-        return false;
-    }
     std::optional<QString> message;
     try {
         storeFile.save(saveOptions() | Io::VellumSaveFlags::CreateIfMissing);
@@ -442,7 +443,7 @@ void MainWindow::showSaveFileDialog()
         return;
     }
     // No backup here: the target did not hold this store, so a copy of it would be no backup of ours.
-    if (!writeStore()) {
+    if (!askForPasswordIfNone() || !writeStore()) {
         restorePath(previousPath);
     }
 }

@@ -400,15 +400,45 @@ TEST_F(FileOperations, FailingBackupLeavesTheStoreUntouched)
     ASSERT_TRUE(QDir().mkpath(path + QStringLiteral(".backup"))); // in the backup's way
     action("actionAlwaysCreateBackup")->setChecked(true);
     markChanged();
+    Testing::answerNoPassword(answerer); // asked before the backup is made
     answerer.answer(QStringLiteral("OK"));
     EXPECT_FALSE(window->saveFile());
     EXPECT_TRUE(answerer.allAnswered());
     EXPECT_TRUE(
-        answerer.seenTexts().value(0).startsWith(QStringLiteral("An IO error occured when making the backup file: ")))
-        << answerer.seenTexts().value(0).toStdString();
-    EXPECT_EQ(statusMessage(), answerer.seenTexts().value(0));
+        answerer.seenTexts().value(1).startsWith(QStringLiteral("An IO error occured when making the backup file: ")))
+        << answerer.seenTexts().value(1).toStdString();
+    EXPECT_EQ(statusMessage(), answerer.seenTexts().value(1));
     EXPECT_EQ(Testing::readFile(path.toStdString()), before);
     EXPECT_EQ(window->windowTitle(), titleOf(QStringLiteral("store.cskpr"), true)) << "still changed";
+}
+
+TEST_F(FileOperations, SaveCancelledAtThePasswordQuestionTouchesNoFileTheBackupIncluded)
+{
+    const QString path = file(QStringLiteral("store.cskpr"));
+    const QString backup = path + QStringLiteral(".backup");
+    Testing::writeSampleStore(path.toStdString(), "");
+    const std::string before = Testing::readFile(path.toStdString());
+    ASSERT_TRUE(window->openFile(path));
+    action("actionAlwaysCreateBackup")->setChecked(true);
+    markChanged();
+
+    Testing::answerPasswordAbort(answerer);
+    EXPECT_FALSE(window->saveFile());
+    EXPECT_FALSE(QFile::exists(backup)) << "no backup made";
+
+    Testing::writeFile(backup.toStdString(), "the backup of an earlier save");
+    Testing::answerPasswordAbort(answerer);
+    EXPECT_FALSE(window->saveFile());
+    EXPECT_TRUE(answerer.allAnswered());
+    EXPECT_EQ(Testing::readFile(backup.toStdString()), "the backup of an earlier save");
+    EXPECT_EQ(Testing::readFile(path.toStdString()), before);
+    EXPECT_EQ(statusMessage(), QStringLiteral("The file hasn't been saved."));
+    EXPECT_EQ(window->windowTitle(), titleOf(QStringLiteral("store.cskpr"), true)) << "still changed";
+
+    // Once the password is given, the backup holds the file as it was before this save.
+    Testing::answerNoPassword(answerer);
+    EXPECT_TRUE(window->saveFile());
+    EXPECT_EQ(Testing::readFile(backup.toStdString()), before);
 }
 
 TEST_F(FileOperations, SaveWithoutBackupMakesNone)
