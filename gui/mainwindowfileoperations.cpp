@@ -11,6 +11,7 @@
 #include "widgets/desktop.h"
 #include "widgets/enterpassworddialog.h"
 #include "widgets/recentmenumanager.h"
+#include "widgets/richtextpath.h"
 #include "widgets/windowtitle.h"
 
 #include <QCoreApplication>
@@ -178,7 +179,8 @@ bool MainWindow::openFile(const QString &path, Io::VellumOpenFlags openFlags)
         if (storeFile.usesEncryption()) {
             Feldspar::EnterPasswordDialog passwordDialog(this);
             passwordDialog.setWindowTitle(tr("Opening file") + QLatin1String(dialogTitleSuffix));
-            passwordDialog.setInstruction(tr("Enter the password to open the file \"%1\"").arg(path));
+            passwordDialog.setInstruction(
+                tr("Enter the password to open the file \"%1\"").arg(Feldspar::richTextPath(path)));
             passwordDialog.setPasswordRequired(true);
             if (passwordDialog.exec() != QDialog::Accepted) {
                 storeFile.clear();

@@ -113,6 +113,19 @@ TEST_F(FileOperations, OpensAnEncryptedStoreWithThePasswordDialog)
     EXPECT_EQ(recentFiles(), QStringList{path});
 }
 
+TEST_F(FileOperations, ThePasswordPromptShowsAPathThatLooksLikeMarkupAsText)
+{
+    const QString path = file(QStringLiteral("<b>x</b> & y.cskpr"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    Testing::writeSampleStore(path.toStdString(), "pw");
+    QString dialog;
+    Testing::answerPassword(answerer, QStringLiteral("pw"), &dialog);
+    EXPECT_TRUE(window->openFile(path));
+    EXPECT_TRUE(answerer.allAnswered());
+    EXPECT_TRUE(dialog.contains(QStringLiteral("Enter the password to open the file \"%1\"").arg(path)))
+        << dialog.toStdString();
+}
+
 TEST_F(FileOperations, WrongPasswordOffersRetryThenCancel)
 {
     const QString path = file(QStringLiteral("secret.cskpr"));
