@@ -5,6 +5,7 @@
 #include "gui/entrymodel.h"
 #include "gui/fielddelegate.h"
 #include "gui/fieldmodel.h"
+#include "gui/windowshortcutprecedence.h"
 #include "widgets/aboutdialog.h"
 #include "widgets/dialogstylesheet.h"
 #include "widgets/qtguisettings.h"
@@ -142,6 +143,8 @@ MainWindow::MainWindow(QSettings &settings, Feldspar::QtGuiSettings *qtSettings,
     ui->actionAlwaysCreateBackup->setChecked(settings.value(QLatin1String(alwaysCreateBackupKey), false).toBool());
     ui->accountFilterLineEdit->setText(settings.value(QLatin1String(accountFilterKey)).toString());
     ui->centralWidget->installEventFilter(this);
+    // The filter has the focus after start and after every open: Ctrl+E and Ctrl+U are the window's.
+    ui->accountFilterLineEdit->installEventFilter(new WindowShortcutPrecedence(*this, this));
 
     settings.endGroup();
 }
