@@ -95,7 +95,8 @@ TEST_P(XvfbEnterPasswordPrompt, ShowsThePathWholeWhereItFitsAndWithinTheScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Paths, XvfbEnterPasswordPrompt,
+    // The prefix too starts with Xvfb, so that the offscreen run leaves the cases out.
+    XvfbPaths, XvfbEnterPasswordPrompt,
     ::testing::Values(PromptCase{"ordinary", "/home/alexandra/Documents/Passwords/family-accounts.cskpr", 1},
                       PromptCase{"markup", "/tmp/<b>x</b>.cskpr", 1},
                       PromptCase{"long",
