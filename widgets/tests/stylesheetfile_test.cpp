@@ -2,6 +2,7 @@
 
 #include "widgets/qtguisettings.h"
 
+#include "testing/gui/qtprinters.h"
 #include "testing/streamcapture.h"
 #include "testing/temporarydirectory.h"
 
@@ -123,11 +124,12 @@ TEST_F(StyleSheetFile, SettingsNamingAFifoApplyTheRestAndNoStyleSheet)
     settings.data().customLocale = true;
     settings.data().localeName = QStringLiteral("de_DE");
     const QLocale locale;
+    const QString styleSheet = qApp->styleSheet();
     const std::string messages = readWithoutBlocking([&] { settings.apply(); }, path("fifo.qss"));
     const QLocale applied;
     QLocale::setDefault(locale);
     EXPECT_EQ(messages, openAndReadFailures("fifo.qss"));
-    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+    EXPECT_EQ(qApp->styleSheet(), styleSheet);
     EXPECT_EQ(applied.language(), QLocale::German) << "the steps after the style sheet still run";
 }
 
