@@ -6,6 +6,7 @@
 #include "gui/fielddelegate.h"
 #include "gui/fieldmodel.h"
 #include "gui/wholetextdelegate.h"
+#include "gui/windowshortcutprecedence.h"
 #include "support/applicationidentity.h"
 #include "widgets/aboutdialog.h"
 #include "widgets/dialogstylesheet.h"
@@ -146,6 +147,8 @@ MainWindow::MainWindow(QSettings &settings, Feldspar::QtGuiSettings *qtSettings,
     ui->centralWidget->installEventFilter(this);
     ui->tableView->viewport()->installEventFilter(this);
     ui->accountFilterLineEdit->installEventFilter(this);
+    // The filter has the focus after start and after every open: Ctrl+E and Ctrl+U are the window's.
+    ui->accountFilterLineEdit->installEventFilter(new WindowShortcutPrecedence(*this, this));
 
     settings.endGroup();
 }

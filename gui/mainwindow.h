@@ -18,7 +18,6 @@ class QCloseEvent;
 class QDropEvent;
 class QEvent;
 class QSettings;
-class QTimerEvent;
 class QUndoStack;
 class QUndoView;
 
@@ -88,13 +87,11 @@ private slots:
     void showTableViewContextMenu(QPoint pos);
     void showFileDetails();
     void showContainingDirectory();
-    void clearClipboard();
     void setSomethingChanged();
     void setSomethingChanged(bool somethingChanged);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void timerEvent(QTimerEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -118,7 +115,7 @@ private:
     void setStorePassword(const QString &password);
     // Asks for a password when the store has none; false when the user cancelled.
     bool askForPasswordIfNone();
-    // The password question and the atomic save with every message of a save.
+    // The atomic save with every message of a save; the password is asked for before.
     bool writeStore();
     // Binds the store to path again after a save to another target wrote nothing.
     void restorePath(const std::string &path);
@@ -133,14 +130,11 @@ private:
     StoreFileDrag storeFileDrag;
     bool somethingChanged = false;
     Io::VellumOpenFlags openFlags = Io::VellumOpenFlags::None;
-    int clipboardTimerId = 0;
     Feldspar::RecentMenuManager *recentMenuManager = nullptr;
     Feldspar::AboutDialog *aboutDialog = nullptr;
     QSettings *settings;
     Feldspar::QtGuiSettings *qtSettings;
     Feldspar::SettingsDialog *settingsDialog = nullptr;
-
-    friend class MainWindowTest;
 };
 
 } // namespace QtGui

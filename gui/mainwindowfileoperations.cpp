@@ -12,6 +12,7 @@
 #include "widgets/desktop.h"
 #include "widgets/enterpassworddialog.h"
 #include "widgets/recentmenumanager.h"
+#include "widgets/richtextpath.h"
 #include "widgets/windowtitle.h"
 
 #include <QCoreApplication>
@@ -66,6 +67,14 @@ std::string utf8(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// A store is bound to its absolute path (symbolic links kept as named): a relative one would name
+// another file, or none, once the working directory differs, as it does at the next start for the
+// recent-files list.
+std::string absolutePath(const QString &path)
+{
+    return utf8(path.isEmpty() ? path : QFileInfo(path).absoluteFilePath());
 }
 
 } // namespace
@@ -142,7 +151,7 @@ bool MainWindow::openFile(const QString &path, Io::VellumOpenFlags openFlags)
     if (storeFile.hasRootEntry() && !closeFile()) {
         return false;
     }
-    storeFile.setPath(utf8(path));
+    storeFile.setPath(absolutePath(path));
     this->openFlags = openFlags;
 
     std::optional<QString> openError;
@@ -176,7 +185,8 @@ bool MainWindow::openFile(const QString &path, Io::VellumOpenFlags openFlags)
         if (storeFile.usesEncryption()) {
             Feldspar::EnterPasswordDialog passwordDialog(this);
             passwordDialog.setWindowTitle(tr("Opening file") + dialogTitleSuffix());
-            passwordDialog.setInstruction(tr("Enter the password to open the file \"%1\"").arg(path));
+            passwordDialog.setInstruction(
+                tr("Enter the password to open the file \"%1\"").arg(Feldspar::richTextPath(path)));
             passwordDialog.setPasswordRequired(true);
             if (passwordDialog.exec() != QDialog::Accepted) {
                 storeFile.clear();
@@ -301,7 +311,7 @@ void MainWindow::createFile(const QString &path, const QString &password)
     if (storeFile.hasRootEntry() && !closeFile()) {
         return;
     }
-    storeFile.setPath(utf8(path));
+    storeFile.setPath(absolutePath(path));
     setStorePassword(password);
     openFlags = Io::VellumOpenFlags::None;
     try {
@@ -331,7 +341,7 @@ bool MainWindow::askForCreatingFile()
     }
     // The chosen file is only named here: the save replaces it atomically once it has everything it
     // needs, so a cancelled password question leaves no emptied or new file behind.
-    storeFile.setPath(utf8(fileName));
+    storeFile.setPath(absolutePath(fileName));
     updateWindowTitle();
     return true;
 }
@@ -373,6 +383,10 @@ bool MainWindow::saveFile()
     }
     const QString path = QString::fromUtf8(storeFile.path());
     if (!path.isEmpty() && QFile::exists(path)) {
+        // The password first: a save cancelled at its question must not have replaced the backup.
+        if (!askForPasswordIfNone()) {
+            return false;
+        }
         if (ui->actionAlwaysCreateBackup->isChecked()) {
             try {
                 storeFile.createBackup();
@@ -391,7 +405,7 @@ bool MainWindow::saveFile()
     if (!askForCreatingFile()) {
         return false;
     }
-    if (!writeStore()) {
+    if (!askForPasswordIfNone() || !writeStore()) {
         // Nothing was written: the list stays bound to where it was (unsaved, or its old path).
         restorePath(previousPath);
         return false;
@@ -401,9 +415,6 @@ bool MainWindow::saveFile()
 
 bool MainWindow::writeStore()
 {
-    if (!askForPasswordIfNone()) {
-        return false;
-    }
     std::optional<QString> message;
     try {
         storeFile.save(saveOptions() | Io::VellumSaveFlags::CreateIfMissing);
@@ -444,7 +455,7 @@ void MainWindow::showSaveFileDialog()
         return;
     }
     // No backup here: the target did not hold this store, so a copy of it would be no backup of ours.
-    if (!writeStore()) {
+    if (!askForPasswordIfNone() || !writeStore()) {
         restorePath(previousPath);
     }
 }

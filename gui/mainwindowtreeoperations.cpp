@@ -30,7 +30,6 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QScopeGuard>
-#include <QTimerEvent>
 #include <QUndoStack>
 #include <QUndoView>
 
@@ -287,11 +286,6 @@ void MainWindow::insertFieldsFromClipboard()
     insertFields(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
 }
 
-void MainWindow::clearClipboard()
-{
-    QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
-}
-
 void MainWindow::showTreeViewContextMenu(QPoint pos)
 {
     if (!storeFile.hasRootEntry()) {
@@ -525,11 +519,6 @@ void MainWindow::selectFieldTableAccount()
     }
     ui->treeView->setCurrentIndex(shown);
     ui->treeView->scrollTo(shown);
-}
-
-void MainWindow::timerEvent(QTimerEvent *event)
-{
-    QMainWindow::timerEvent(event);
 }
 
 } // namespace QtGui

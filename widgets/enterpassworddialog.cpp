@@ -8,14 +8,23 @@
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStyle>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
 
 namespace Feldspar {
 
 namespace {
 
 constexpr int warningIconSize = 16;
+// The form's widest instruction, and how many characters it may grow to for a long one.
+constexpr int instructionFormWidth = 500;
+constexpr int instructionCharacters = 120;
 
 bool isAsciiSmall(char16_t unit)
 {
@@ -132,6 +141,27 @@ void EnterPasswordDialog::updateInstruction()
     } else {
         m_ui->instructionLabel->setText(tr("Enter the new password"));
     }
+    fitInstruction();
+}
+
+void EnterPasswordDialog::fitInstruction()
+{
+    // An instruction naming a store is as wide as its path: the label takes the width the text needs
+    // on one line, up to 120 characters (and three quarters of the screen), so that an ordinary
+    // path is not broken. A longer one wraps at the path's separators, where the text layout breaks.
+    QLabel *const label = m_ui->instructionLabel;
+    label->ensurePolished();
+    QTextDocument text;
+    text.setDocumentMargin(0);
+    text.setDefaultFont(label->font());
+    text.setHtml(label->text());
+    int widest = label->fontMetrics().averageCharWidth() * instructionCharacters;
+    if (const QScreen *const shown = screen()) {
+        widest = std::min(widest, shown->availableGeometry().width() * 3 / 4);
+    }
+    const int width = std::min(static_cast<int>(std::ceil(text.idealWidth())), widest);
+    label->setMinimumWidth(width);
+    label->setMaximumWidth(std::max(width, instructionFormWidth));
 }
 
 void EnterPasswordDialog::updateShowPassword()

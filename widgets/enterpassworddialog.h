@@ -56,6 +56,7 @@ private slots:
 private:
     bool isPasswordLineEdit(const QObject *object) const;
     void updateInstruction();
+    void fitInstruction();
     void updateCapslockWarning();
     // Follows a key press that may switch Caps Lock or show its state through a letter.
     void trackCapslock(const QKeyEvent &event);

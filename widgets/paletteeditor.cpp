@@ -90,7 +90,11 @@ void PaletteEditor::setPalette(const QPalette &palette)
         }
         const auto colorRole = static_cast<QPalette::ColorRole>(role);
         for (const QPalette::ColorGroup group : editedGroups) {
-            m_editPalette.setBrush(group, colorRole, m_parentPalette.brush(group, colorRole));
+            // A brush the palette sets for this group alone is the user's too: compute mode derives
+            // Disabled Base from a Window edit, and Disabled texts from a Dark one.
+            if (!palette.isBrushSet(group, colorRole)) {
+                m_editPalette.setBrush(group, colorRole, m_parentPalette.brush(group, colorRole));
+            }
         }
     }
     m_editPalette.setResolveMask(mask);

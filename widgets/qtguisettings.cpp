@@ -4,15 +4,13 @@
 #include "widgets/qtappearanceoptionpage.h"
 #include "widgets/qtenvoptionpage.h"
 #include "widgets/qtlanguageoptionpage.h"
+#include "widgets/stylesheetfile.h"
 #include "widgets/translations.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 #include <QSettings>
 #include <QStyle>
-
-#include <iostream>
 
 namespace Feldspar {
 
@@ -35,12 +33,6 @@ constexpr const char *pluginDirectoryKey = "plugindir";
 constexpr const char *iconThemeSearchPathKey = "iconthemepath";
 constexpr const char *translationPathKey = "trpath";
 
-void reportStyleSheet(const char *what, const QString &path, const char *why = "")
-{
-    std::cerr << what << " the specified stylesheet \"" << path.toLocal8Bit().constData() << '"' << why << '.'
-              << std::endl;
-}
-
 QPalette paletteFrom(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QPalette) {
@@ -51,19 +43,6 @@ QPalette paletteFrom(const QVariant &value)
         return converted.value<QPalette>();
     }
     return QPalette();
-}
-
-QString readStyleSheet(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QFile::ReadOnly)) {
-        reportStyleSheet("Unable to open", path);
-    }
-    const QString styleSheet = file.isOpen() ? QString::fromUtf8(file.readAll()) : QString();
-    if (file.error() != QFileDevice::NoError) {
-        reportStyleSheet("Unable to read", path);
-    }
-    return styleSheet;
 }
 
 } // namespace
@@ -132,7 +111,7 @@ void QtGuiSettings::apply()
     const QtGuiSettingsData &d = *m_data;
     QString styleSheet;
     if (d.customStyleSheet && !d.styleSheetPath.isEmpty()) {
-        styleSheet = readStyleSheet(d.styleSheetPath);
+        styleSheet = readStyleSheetFile(d.styleSheetPath);
     }
     if (d.customFont) {
         QGuiApplication::setFont(d.font);

@@ -53,12 +53,19 @@ QAction *RecentMenuManager::makeEntry(const QString &path, QObject *parent)
 
 void RecentMenuManager::restore(const QStringList &paths)
 {
+    // The limit holds here too: a settings file with thousands of entries must not become a menu of
+    // thousands, written back whole at exit.
+    qsizetype entries = save().size();
     bool added = false;
     for (const QString &path : paths) {
+        if (entries >= maximumEntries) {
+            break;
+        }
         if (path.isEmpty()) {
             continue;
         }
         m_menu->insertAction(m_separator, makeEntry(path, m_menu));
+        ++entries;
         added = true;
     }
     if (added) {

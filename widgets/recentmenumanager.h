@@ -23,7 +23,7 @@ signals:
     void fileSelected(const QString &path);
 
 public slots:
-    // Appends entries for the paths, empty ones skipped, with no limit.
+    // Appends entries for the paths, empty ones skipped, while the menu holds fewer than ten.
     void restore(const QStringList &paths);
     // The paths of all entries, newest first.
     QStringList save();

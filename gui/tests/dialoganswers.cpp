@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,25 @@ namespace Testing {
 
 namespace {
 
+// A label's text as the user reads it: rich text rendered, without its invisible break marks.
+QString shownText(const QLabel &label)
+{
+    const bool rich =
+        label.textFormat() == Qt::RichText || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
+    if (!rich) {
+        return label.text();
+    }
+    QTextDocument document;
+    document.setHtml(label.text());
+    return document.toPlainText().remove(QChar(u'\u2060')).remove(QChar(u'\u200b'));
+}
+
 QString describe(QWidget &dialog)
 {
     QString text = dialog.windowTitle();
     for (const QLabel *label : dialog.findChildren<QLabel *>()) {
         if (label->isVisible() && !label->text().isEmpty()) {
-            text += QLatin1Char('\n') + label->text();
+            text += QLatin1Char('\n') + shownText(*label);
         }
     }
     return text;

@@ -19,6 +19,7 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMetaObject>
+#include <QScopeGuard>
 #include <QTreeView>
 
 #include <cstdint>
@@ -127,6 +128,19 @@ TEST_F(FileOperations, OpensAnEncryptedStoreWithThePasswordDialog)
         << dialog.toStdString();
     EXPECT_EQ(treeLabels(), (QStringList{"accounts", "Banking", "Mail"}));
     EXPECT_EQ(recentFiles(), QStringList{path});
+}
+
+TEST_F(FileOperations, ThePasswordPromptShowsAPathThatLooksLikeMarkupAsText)
+{
+    const QString path = file(QStringLiteral("<b>x</b> & y.cskpr"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    Testing::writeSampleStore(path.toStdString(), "pw");
+    QString dialog;
+    Testing::answerPassword(answerer, QStringLiteral("pw"), &dialog);
+    EXPECT_TRUE(window->openFile(path));
+    EXPECT_TRUE(answerer.allAnswered());
+    EXPECT_TRUE(dialog.contains(QStringLiteral("Enter the password to open the file \"%1\"").arg(path)))
+        << dialog.toStdString();
 }
 
 TEST_F(FileOperations, WrongPasswordOffersRetryThenCancel)
@@ -281,6 +295,33 @@ TEST_F(FileOperations, FileThatCannotBeWrittenOpensReadOnlyUntilASave)
     EXPECT_EQ(outcome.exitCode, 0) << outcome.message;
 }
 
+TEST_F(FileOperations, ARelativePathIsBoundAndListedAbsoluteWithItsLinksKept)
+{
+    ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("work"))));
+    ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("elsewhere"))));
+    const QString path = file(QStringLiteral("work/a.cskpr"));
+    Testing::writeSampleStore(path.toStdString(), "");
+    ASSERT_TRUE(QFile::link(QStringLiteral("work/a.cskpr"), file(QStringLiteral("link.cskpr"))));
+    const QString started = QDir::currentPath();
+    const auto restoreDirectory = qScopeGuard([&] { QDir::setCurrent(started); });
+    ASSERT_TRUE(QDir::setCurrent(directory.path()));
+
+    ASSERT_TRUE(window->openFile(QStringLiteral("link.cskpr")));
+    ASSERT_TRUE(window->openFile(QStringLiteral("work/a.cskpr")));
+    ASSERT_EQ(recentFiles(), (QStringList{path, file(QStringLiteral("link.cskpr"))}));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("a.cskpr - %1 - Casket Keeper (Qt 6)").arg(file("work")));
+
+    // Saved from another working directory, the store still goes where it came from.
+    ASSERT_TRUE(QDir::setCurrent(file(QStringLiteral("elsewhere"))));
+    Testing::writeFile(path.toStdString(), "overwritten meanwhile");
+    markChanged();
+    Testing::answerNoPassword(answerer);
+    EXPECT_TRUE(window->saveFile());
+    EXPECT_TRUE(answerer.allAnswered()) << "the file was found: no question for a target";
+    EXPECT_EQ(loaded(path, "").rootEntry()->children().size(), 2u);
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("elsewhere/work/a.cskpr"))));
+}
+
 TEST_F(FileOperations, MissingFileIsTriedTwiceAndReportedOnce)
 {
     const QString path = file(QStringLiteral("missing.cskpr"));
@@ -389,13 +430,14 @@ TEST_F(FileOperations, FailingBackupLeavesTheStoreUntouched)
     ASSERT_TRUE(QDir().mkpath(path + QStringLiteral(".backup"))); // in the backup's way
     action("actionAlwaysCreateBackup")->setChecked(true);
     markChanged();
+    Testing::answerNoPassword(answerer); // asked before the backup is made
     answerer.answer(QStringLiteral("OK"));
     EXPECT_FALSE(window->saveFile());
     EXPECT_TRUE(answerer.allAnswered());
     EXPECT_TRUE(
-        answerer.seenTexts().value(0).startsWith(QStringLiteral("An IO error occured when making the backup file: ")))
-        << answerer.seenTexts().value(0).toStdString();
-    EXPECT_EQ(statusMessage(), answerer.seenTexts().value(0));
+        answerer.seenTexts().value(1).startsWith(QStringLiteral("An IO error occured when making the backup file: ")))
+        << answerer.seenTexts().value(1).toStdString();
+    EXPECT_EQ(statusMessage(), answerer.seenTexts().value(1));
     EXPECT_EQ(Testing::readFile(path.toStdString()), before);
     EXPECT_EQ(window->windowTitle(), titleOf(QStringLiteral("store.cskpr"), true)) << "still changed";
 }
@@ -528,6 +570,35 @@ TEST_F(FileOperations, SaveWithoutEnoughMemoryIsReportedAndKeepsTheChanges)
     EXPECT_TRUE(Testing::readFile(path.toStdString()) == before) << "the store on disk changed";
     EXPECT_EQ(QDir(directory.path()).entryList({QStringLiteral("store.cskpr*")}, QDir::AllEntries | QDir::Hidden),
               QStringList{QStringLiteral("store.cskpr")});
+}
+
+TEST_F(FileOperations, SaveCancelledAtThePasswordQuestionTouchesNoFileTheBackupIncluded)
+{
+    const QString path = file(QStringLiteral("store.cskpr"));
+    const QString backup = path + QStringLiteral(".backup");
+    Testing::writeSampleStore(path.toStdString(), "");
+    const std::string before = Testing::readFile(path.toStdString());
+    ASSERT_TRUE(window->openFile(path));
+    action("actionAlwaysCreateBackup")->setChecked(true);
+    markChanged();
+
+    Testing::answerPasswordAbort(answerer);
+    EXPECT_FALSE(window->saveFile());
+    EXPECT_FALSE(QFile::exists(backup)) << "no backup made";
+
+    Testing::writeFile(backup.toStdString(), "the backup of an earlier save");
+    Testing::answerPasswordAbort(answerer);
+    EXPECT_FALSE(window->saveFile());
+    EXPECT_TRUE(answerer.allAnswered());
+    EXPECT_EQ(Testing::readFile(backup.toStdString()), "the backup of an earlier save");
+    EXPECT_EQ(Testing::readFile(path.toStdString()), before);
+    EXPECT_EQ(statusMessage(), QStringLiteral("The file hasn't been saved."));
+    EXPECT_EQ(window->windowTitle(), titleOf(QStringLiteral("store.cskpr"), true)) << "still changed";
+
+    // Once the password is given, the backup holds the file as it was before this save.
+    Testing::answerNoPassword(answerer);
+    EXPECT_TRUE(window->saveFile());
+    EXPECT_EQ(Testing::readFile(backup.toStdString()), before);
 }
 
 TEST_F(FileOperations, SaveWithoutBackupMakesNone)

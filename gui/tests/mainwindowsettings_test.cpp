@@ -94,6 +94,18 @@ TEST_F(MainWindowTest, SettingsRoundTrip)
     EXPECT_EQ(widget<QLineEdit>("accountFilterLineEdit")->text(), QStringLiteral("bank"));
 }
 
+TEST_F(MainWindowTest, AHugeRecentListIsCutToTheMenusLimitAndWrittenBackSo)
+{
+    QStringList stored;
+    for (int i = 0; i < 10005; ++i) {
+        stored.append(QStringLiteral("/stores/%1.cskpr").arg(i));
+    }
+    settings->setValue(QStringLiteral("mainwindow/recententries"), stored);
+    makeWindow();
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(settings->value(QStringLiteral("mainwindow/recententries")).toStringList(), stored.mid(0, 10));
+}
+
 TEST_F(MainWindowTest, ChangedOptionsAreWrittenOnClose)
 {
     makeWindow();

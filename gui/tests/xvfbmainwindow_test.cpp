@@ -1,6 +1,7 @@
 // Real-window checks of the main window: the real executable under Xvfb, and shortcut routing with
 // real keys and real focus.
 
+#include "gui/tests/dialoganswers.h"
 #include "gui/tests/mainwindowfixture.h"
 #include "gui/tests/samplestore.h"
 #include "testing/gui/realinput.h"
@@ -250,6 +251,38 @@ TEST_F(XvfbMainWindow, CopyAndPasteInTheFilterActOnItsText)
     EXPECT_EQ(filter->text(), QStringLiteral("bankbank"));
     EXPECT_EQ(copied.count(), 0);
     EXPECT_EQ(pasted.count(), 0);
+}
+
+TEST_F(XvfbMainWindow, TheWindowsShortcutsWinOverTheFiltersEditingKeys)
+{
+    const QString path = file(QStringLiteral("sample.cskpr"));
+    Testing::writeSampleStore(path.toStdString(), std::string());
+    makeWindow();
+    window->resize(800, 500);
+    ASSERT_TRUE(Testing::showAndActivate(*window));
+    ASSERT_TRUE(window->openFile(path));
+    auto *const filter = widget<QLineEdit>("accountFilterLineEdit");
+    ASSERT_TRUE(Testing::clickAt(*filter));
+    ASSERT_TRUE(filter->hasFocus());
+    ASSERT_TRUE(Testing::typeText(QStringLiteral("bank")));
+    ASSERT_TRUE(Testing::pressKeys({QStringLiteral("Home")}));
+
+    // Ctrl+U would delete the filter's line, Ctrl+E move to its end.
+    ASSERT_TRUE(Testing::pressKeys({QStringLiteral("ctrl+u")}));
+    EXPECT_TRUE(action("actionShowUndoStack")->isChecked());
+    EXPECT_EQ(filter->text(), QStringLiteral("bank"));
+    ASSERT_TRUE(Testing::showAndActivate(*window));
+    ASSERT_TRUE(Testing::clickAt(*filter, QPoint(4, filter->height() / 2)));
+    ASSERT_TRUE(filter->hasFocus());
+    const int cursor = filter->cursorPosition();
+    Testing::ModalAnswerer answerer;
+    Testing::answerFileDialogCancel(answerer);
+    QSignalSpy exported(action("actionExport"), &QAction::triggered);
+    ASSERT_TRUE(Testing::pressKeys({QStringLiteral("ctrl+e")}));
+    EXPECT_EQ(exported.count(), 1);
+    EXPECT_TRUE(answerer.allAnswered()) << "the export asked where to write";
+    EXPECT_EQ(filter->cursorPosition(), cursor);
+    EXPECT_EQ(filter->text(), QStringLiteral("bank"));
 }
 
 TEST_F(XvfbMainWindow, WindowWithAStoreLooksLikeTheForm)

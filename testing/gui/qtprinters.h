@@ -2,7 +2,9 @@
 
 // Readable GoogleTest failure messages for Qt values: include in GUI tests that compare them.
 
+#include <QBrush>
 #include <QByteArray>
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -25,4 +27,15 @@ inline void PrintTo(const QStringList &texts, std::ostream *out)
         *out << (i ? ", \"" : "\"") << texts[i].toStdString() << '"';
     }
     *out << '}';
+}
+
+inline void PrintTo(const QColor &color, std::ostream *out)
+{
+    *out << color.name(QColor::HexArgb).toStdString();
+}
+
+inline void PrintTo(const QBrush &brush, std::ostream *out)
+{
+    *out << "brush of style " << brush.style() << ' ';
+    PrintTo(brush.color(), out);
 }

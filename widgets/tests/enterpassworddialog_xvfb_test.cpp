@@ -1,6 +1,7 @@
 // The password dialog under real key events: the keyboard grab and Caps Lock as the X server has them.
 
 #include "widgets/enterpassworddialog.h"
+#include "widgets/richtextpath.h"
 
 #include "testing/gui/modalanswerer.h"
 #include "testing/gui/qtprinters.h"
@@ -8,8 +9,10 @@
 #include "testing/gui/screenshot.h"
 
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -64,6 +67,43 @@ TEST_F(XvfbEnterPasswordDialog, AMessageBoxShownAfterwardsTakesReturnAndEscape)
               QMessageBox::No);
     EXPECT_TRUE(answerer.allAnswered());
 }
+
+struct PromptCase
+{
+    const char *name;
+    const char *path;
+    int lines; // of the instruction, at most
+};
+
+class XvfbEnterPasswordPrompt : public Testing::XvfbTest, public ::testing::WithParamInterface<PromptCase>
+{};
+
+TEST_P(XvfbEnterPasswordPrompt, ShowsThePathWholeWhereItFitsAndWithinTheScreen)
+{
+    Feldspar::EnterPasswordDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Opening file - Casket Keeper (Qt 6)"));
+    dialog.setInstruction(QStringLiteral("Enter the password to open the file \"%1\"")
+                              .arg(Feldspar::richTextPath(QString::fromUtf8(GetParam().path))));
+    dialog.setPasswordRequired(true);
+    dialog.move(0, 0);
+    ASSERT_TRUE(Testing::showAndActivate(dialog));
+    Testing::processEventsFor(100);
+    Testing::saveScreenshot(dialog, QStringLiteral("enterpassworddialog-xvfb-%1").arg(QLatin1String(GetParam().name)));
+    const QLabel *const instruction = dialog.findChild<QLabel *>(QStringLiteral("instructionLabel"));
+    EXPECT_LT(instruction->height(), (GetParam().lines + 1) * instruction->fontMetrics().lineSpacing());
+    EXPECT_LE(dialog.frameGeometry().width(), dialog.screen()->availableGeometry().width());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    // The prefix too starts with Xvfb, so that the offscreen run leaves the cases out.
+    XvfbPaths, XvfbEnterPasswordPrompt,
+    ::testing::Values(PromptCase{"ordinary", "/home/alexandra/Documents/Passwords/family-accounts.cskpr", 1},
+                      PromptCase{"markup", "/tmp/<b>x</b>.cskpr", 1},
+                      PromptCase{"long",
+                                 "/home/alexandra/Documents/Passwords/Archive/2023/"
+                                 "old-family-accounts-from-the-previous-laptop-before-the-move.cskpr",
+                                 2}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(XvfbEnterPasswordDialog, ItsOwnWarningTakesTheKeyboard)
 {

@@ -6,6 +6,7 @@
 #include "widgets/roleeditor.h"
 
 #include "testing/gui/modalanswerer.h"
+#include "testing/gui/qtprinters.h"
 #include "testing/gui/realinput.h"
 #include "testing/gui/screenshot.h"
 
@@ -16,6 +17,10 @@
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <vector>
 
 namespace {
 
@@ -102,6 +107,58 @@ TEST(PaletteEditor, AcceptedEditsComeBack)
     EXPECT_EQ(chosen.color(QPalette::Inactive, QPalette::Highlight), QColor(9, 8, 7));
     EXPECT_TRUE(chosen.resolveMask() & roleBit(QPalette::Highlight));
 }
+
+struct ComputedCase
+{
+    const char *name;
+    QPalette::ColorRole edited;
+    std::vector<QPalette::ColorRole> disabledDerived;
+};
+
+class PaletteEditorComputed : public ::testing::TestWithParam<ComputedCase>
+{};
+
+TEST_P(PaletteEditorComputed, ThePaletteReturnedIsThePaletteShown)
+{
+    const QColor chosenColor(200, 10, 90);
+    std::array<std::array<QBrush, 4>, PaletteModel::RoleCount> shown;
+    Testing::ModalAnswerer answerer;
+    answerer.answer(QStringLiteral("OK"), [&](QWidget &dialog) {
+        auto &editor = static_cast<PaletteEditor &>(dialog);
+        auto *model = static_cast<PaletteModel *>(paletteView(editor)->model());
+        model->setData(model->index(GetParam().edited, 1), QBrush(chosenColor), PaletteModel::BrushRole);
+        for (int row = 0; row < PaletteModel::RoleCount; ++row) {
+            for (int column = 1; column <= 3; ++column) {
+                shown[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] =
+                    model->index(row, column).data(PaletteModel::BrushRole).value<QBrush>();
+            }
+        }
+    });
+    const QPalette chosen = PaletteEditor::editPalette(nullptr, QPalette(), QPalette());
+    ASSERT_TRUE(answerer.allAnswered());
+    for (const QPalette::ColorRole derived : GetParam().disabledDerived) {
+        EXPECT_EQ(shown[static_cast<std::size_t>(derived)][3].color(), chosenColor) << derived;
+        EXPECT_TRUE(chosen.isBrushSet(QPalette::Disabled, derived)) << derived << " takes effect when applied";
+    }
+    for (int row = 0; row < PaletteModel::RoleCount; ++row) {
+        for (const QPalette::ColorGroup group : groups) {
+            const std::size_t column = group == QPalette::Active ? 1 : group == QPalette::Inactive ? 2 : 3;
+            EXPECT_EQ(chosen.brush(group, static_cast<QPalette::ColorRole>(row)),
+                      shown[static_cast<std::size_t>(row)][column])
+                << "role " << row << ", group " << group;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, PaletteEditorComputed,
+                         ::testing::Values(ComputedCase{"Window", QPalette::Window, {QPalette::Window, QPalette::Base}},
+                                           ComputedCase{"Dark",
+                                                        QPalette::Dark,
+                                                        {QPalette::WindowText, QPalette::Dark, QPalette::Text,
+                                                         QPalette::ButtonText}},
+                                           ComputedCase{"Highlight", QPalette::Highlight, {}},
+                                           ComputedCase{"Link", QPalette::Link, {QPalette::Link}}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(PaletteEditor, UnsetRolesComeFromTheParentPalette)
 {

@@ -380,7 +380,7 @@ TEST(QtGuiSettings, SettingsDialogSearchFindsThePagesByKeyword)
 
 using XvfbQtSettingsDialog = Testing::XvfbTest;
 
-TEST_F(XvfbQtSettingsDialog, ScreenshotsOfTheThreeTabs)
+TEST_F(XvfbQtSettingsDialog, ScreenshotsOfTheThreeTabsThenARealClickAndReturnKeepTheChoice)
 {
     Feldspar::QtGuiSettings settings;
     Feldspar::SettingsDialog dialog;
@@ -403,6 +403,11 @@ TEST_F(XvfbQtSettingsDialog, ScreenshotsOfTheThreeTabs)
     EXPECT_FALSE(styleBox->isChecked());
     EXPECT_TRUE(dialog.findChild<QComboBox *>(QStringLiteral("widgetStyleComboBox"))->isEnabled());
     Testing::saveScreenScreenshot(QStringLiteral("qtsettings-xvfb-screen"));
+    // A real Return in the form presses OK, the default button, which keeps the choice.
+    ASSERT_TRUE(Testing::pressKeys({QStringLiteral("Return")}));
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(settings.data().customWidgetStyle);
 }
 
 } // namespace

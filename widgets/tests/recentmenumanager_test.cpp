@@ -112,14 +112,22 @@ TEST_F(RecentMenuManagerTest, PathsAreComparedCaseSensitively)
     EXPECT_EQ(manager.save(), (QStringList{QStringLiteral("/stores/A.cskpr"), QStringLiteral("/stores/a.cskpr")}));
 }
 
-TEST_F(RecentMenuManagerTest, RestoreKeepsEverythingAndTheNextAddTrims)
+TEST_F(RecentMenuManagerTest, RestoreKeepsTheTenNewestAndTheNextAddTrims)
 {
     manager.restore(numbered(15, 1));
-    EXPECT_EQ(manager.save(), numbered(15, 1));
+    EXPECT_EQ(manager.save(), numbered(15, 6));
+    EXPECT_EQ(texts(), numbered(15, 6) + tail);
     EXPECT_EQ(menu.actions()[0]->parent(), &menu);
     manager.addEntry(QStringLiteral("/stores/new.cskpr"));
     EXPECT_EQ(manager.save(), QStringList{QStringLiteral("/stores/new.cskpr")} + numbered(15, 7));
     EXPECT_EQ(menu.actions()[0]->parent(), &manager);
+}
+
+TEST_F(RecentMenuManagerTest, RestoreCountsTheEntriesAlreadyThereAndSkippedEmptyOnes)
+{
+    manager.restore(numbered(20, 13));
+    manager.restore(QStringList{QString(), QString()} + numbered(12, 1));
+    EXPECT_EQ(manager.save(), numbered(20, 11));
 }
 
 TEST_F(RecentMenuManagerTest, RestoreSkipsEmptyPathsAndLeavesTheEnabledStateAlone)

@@ -7,12 +7,14 @@
 #include "testing/gui/modalanswerer.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -236,6 +238,65 @@ TEST(SettingsDialog, ApplyAndResetReachOnlyShownPages)
     EXPECT_EQ(shownPage->applied, 2);
     EXPECT_EQ(applied.count(), 2);
 }
+
+// A page whose form is one line edit, as the real pages' fields are.
+class FieldPage : public Page
+{
+public:
+    using Page::Page;
+
+protected:
+    QWidget *createWidget() override
+    {
+        QWidget *const widget = Page::createWidget();
+        widget->layout()->addWidget(new QLineEdit(widget));
+        return widget;
+    }
+};
+
+TEST(SettingsDialog, OkIsTheDefaultButton)
+{
+    SettingsDialog dialog;
+    EXPECT_TRUE(button(dialog, "okPushButton")->isDefault());
+    EXPECT_FALSE(button(dialog, "abortPushButton")->autoDefault());
+    EXPECT_FALSE(button(dialog, "applyPushButton")->autoDefault());
+}
+
+struct DialogKeyCase
+{
+    const char *name;
+    Qt::Key key;
+    QDialog::DialogCode result;
+    int applied;
+    int resetted;
+};
+
+class SettingsDialogKeys : public ::testing::TestWithParam<DialogKeyCase>
+{};
+
+TEST_P(SettingsDialogKeys, InAFieldReturnAcceptsAndEscapeAborts)
+{
+    SettingsDialog dialog;
+    auto *const page = new FieldPage(QStringLiteral("Fields"));
+    dialog.showOnlyCategory(makeCategory(QStringLiteral("Qt"), {page}));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QLineEdit *const field = page->widget()->findChild<QLineEdit *>();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("typed"));
+    QSignalSpy resetted(&dialog, &SettingsDialog::resetted);
+    QTest::keyClick(field, GetParam().key);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), GetParam().result);
+    EXPECT_EQ(page->applied, GetParam().applied);
+    EXPECT_EQ(resetted.count(), GetParam().resetted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SettingsDialogKeys,
+                         ::testing::Values(DialogKeyCase{"Return", Qt::Key_Return, QDialog::Accepted, 1, 0},
+                                           DialogKeyCase{"Enter", Qt::Key_Enter, QDialog::Accepted, 1, 0},
+                                           DialogKeyCase{"Escape", Qt::Key_Escape, QDialog::Rejected, 0, 1}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SettingsDialog, OkWithFailingPagesClosesAndReportsEveryError)
 {
