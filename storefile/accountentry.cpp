@@ -41,18 +41,6 @@ AccountEntry::AccountEntry(std::istream &stream)
 
 std::uint32_t AccountEntry::readHeader(RecordReader &reader, std::uint8_t version)
 {
-    // The common header, whole in memory, in one step: a label shorter than 128 bytes and no
-    // extended data.
-    const auto bytes = reader.unreadBytes();
-    if (version == plainVersion) {
-        const auto label = RecordReader::shortTextAt(bytes, 0);
-        const auto countAt = label ? 1 + label->size() : 0;
-        if (label && bytes.size() - countAt >= 4) {
-            reader.consume(countAt + 4);
-            m_label.keep(0, reader.texts(), *label);
-            return RecordReader::uint32At(bytes, countAt);
-        }
-    }
     reader.readText(m_label, 0);
     if (version == extendedVersion) {
         reader.readBytes(reader.readUInt16(), m_extendedData);

@@ -33,43 +33,8 @@ Field::Field(AccountEntry *tiedAccount, std::istream &stream)
     readRecordFromStream(stream, [this](RecordReader &reader) { readRecord(reader); });
 }
 
-bool Field::readCommonRecord(RecordReader &reader)
-{
-    // Version, name, value and type, both texts shorter than 128 bytes, no extended data.
-    const auto bytes = reader.unreadBytes();
-    if (bytes.empty() || static_cast<std::uint8_t>(bytes[0]) != plainVersion) {
-        return false;
-    }
-    const auto name = RecordReader::shortTextAt(bytes, 1);
-    if (!name) {
-        return false;
-    }
-    const auto valueAt = 2 + name->size();
-    const auto value = RecordReader::shortTextAt(bytes, valueAt);
-    if (!value) {
-        return false;
-    }
-    const auto typeAt = valueAt + 1 + value->size();
-    if (typeAt >= bytes.size()) {
-        return false;
-    }
-    const auto type = static_cast<std::uint8_t>(bytes[typeAt]);
-    if (type > static_cast<std::uint8_t>(FieldType::Password)) {
-        return false;
-    }
-    reader.consume(typeAt + 1);
-    auto &texts = reader.texts();
-    m_texts.keep(nameText, texts, *name);
-    m_texts.keep(valueText, texts, *value);
-    setType(static_cast<FieldType>(type));
-    return true;
-}
-
 void Field::readRecord(RecordReader &reader)
 {
-    if (readCommonRecord(reader)) {
-        return;
-    }
     const auto version = reader.readByte();
     if (version > extendedVersion) {
         throw ParsingException("Field version is not supported.");

@@ -64,9 +64,6 @@ private:
 
     // Name and value stay in the reader's arena.
     void readRecord(RecordReader &reader);
-    // The common record, whole in the reader's memory, in one step; false, with nothing read, for
-    // any other.
-    bool readCommonRecord(RecordReader &reader);
     void tieTo(AccountEntry *account)
     {
         m_tiedAccountAndType = reinterpret_cast<std::uintptr_t>(account) | (m_tiedAccountAndType & typeBit);

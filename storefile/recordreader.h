@@ -53,16 +53,10 @@ public:
     // Bytes read so far.
     std::size_t position() const { return static_cast<std::size_t>(m_current - m_begin); }
 
-    // The bytes not read yet, and taking `count` of them (at most all): a record reader may take a
-    // whole common record in one step, and falls back to the reads above for anything else.
-    std::string_view unreadBytes() const { return {m_current, static_cast<std::size_t>(m_end - m_current)}; }
-    void consume(std::size_t count) { advance(count); }
-    // Within such bytes: the text whose one-byte length (below 128) stands at `offset`, when all of
-    // it is there, or nothing; and the big-endian u32 at `offset`, which the caller has checked is there.
-    static std::optional<std::string_view> shortTextAt(std::string_view bytes, std::size_t offset);
-    static std::uint32_t uint32At(std::string_view bytes, std::size_t offset);
-
 private:
+    // The text whose one-byte length (below 128) stands first in `bytes`, when all of it is there.
+    static std::optional<std::string_view> shortTextAt(std::string_view bytes);
+    static std::uint32_t uint32At(const char *bytes);
     // The length of a text, a variable-length integer.
     std::uint64_t readLength();
     // The next `count` bytes, consumed.
@@ -120,30 +114,28 @@ inline std::uint16_t RecordReader::readUInt16()
     return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
 }
 
-inline std::uint32_t RecordReader::uint32At(std::string_view bytes, std::size_t offset)
+inline std::uint32_t RecordReader::uint32At(const char *bytes)
 {
-    const auto byte = [&](std::size_t index) {
-        return static_cast<std::uint32_t>(std::uint8_t(bytes[offset + index]));
-    };
+    const auto byte = [&](std::size_t index) { return static_cast<std::uint32_t>(std::uint8_t(bytes[index])); };
     return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
 }
 
 inline std::uint32_t RecordReader::readUInt32()
 {
-    return uint32At({take(4), 4}, 0);
+    return uint32At(take(4));
 }
 
-inline std::optional<std::string_view> RecordReader::shortTextAt(std::string_view bytes, std::size_t offset)
+inline std::optional<std::string_view> RecordReader::shortTextAt(std::string_view bytes)
 {
-    if (offset >= bytes.size()) {
+    if (bytes.empty()) {
         return std::nullopt;
     }
-    const auto first = static_cast<std::uint8_t>(bytes[offset]);
+    const auto first = static_cast<std::uint8_t>(bytes[0]);
     const std::size_t length = first & 0x7Fu;
-    if (!(first & 0x80) || bytes.size() - offset - 1 < length) {
+    if (!(first & 0x80) || bytes.size() - 1 < length) {
         return std::nullopt;
     }
-    return bytes.substr(offset + 1, length);
+    return bytes.substr(1, length);
 }
 
 inline std::string_view RecordReader::readBytes(std::uint64_t count)
@@ -160,7 +152,7 @@ void RecordReader::readText(HeldTexts<Count> &target, std::size_t index)
 {
     // A length below 128, as for nearly every label, name and value: the length byte and the bytes
     // in one step.
-    if (const auto text = shortTextAt(unreadBytes(), 0)) {
+    if (const auto text = shortTextAt({m_current, static_cast<std::size_t>(m_end - m_current)})) {
         advance(1 + text->size());
         target.keep(index, m_texts, *text);
         return;
