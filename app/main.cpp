@@ -15,10 +15,6 @@
 #include <memory>
 #include <string>
 
-#ifdef CASKET_WITH_MIMALLOC
-#include <mimalloc.h>
-#endif
-
 namespace {
 
 constexpr const char *projectWebsite = CASKET_PROJECT_WEBSITE;
@@ -35,22 +31,6 @@ void fillApplicationDetails()
     details.credits = "";
     details.dependencyVersions = {"Basalt (static): 5.9.0", "Vellum library: 5.0.4"};
 }
-
-#ifdef CASKET_WITH_MIMALLOC
-// The tree of a large store fills tens of megabytes with small blocks; on 2 MiB pages (transparent
-// huge pages, which mimalloc asks the kernel for) that costs a few dozen page faults instead of tens
-// of thousands, a third of the load. mimalloc reads this option once, as it starts up, which happens
-// before the constructors of the libraries run: only the executable's pre-initialisers come earlier.
-// The threads that read a large tree's subtrees get the same pages: by default mimalloc commits the
-// first memory of a thread other than the main one piecemeal, which costs them 4 KiB page faults.
-void tuneAllocator(int, char **, char **)
-{
-    mi_option_set_enabled(mi_option_large_os_pages, true);
-    mi_option_set(mi_option_eager_commit_delay, 0);
-}
-__attribute__((section(".preinit_array"), used)) void (*const tuneAllocatorEarly)(int, char **,
-                                                                                  char **) = tuneAllocator;
-#endif
 
 // Where the shell stays reachable until the process ends (a leak checker sees it held, not lost);
 // volatile, so the store is not optimised away.

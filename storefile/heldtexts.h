@@ -23,7 +23,9 @@ public:
     explicit HeldTexts(const std::array<std::string_view, Count> &texts)
     {
         for (std::size_t index = 0; index != Count; ++index) {
-            m_texts[index].assign(texts[index]);
+            if (!texts[index].empty()) {
+                m_texts[index].assign(texts[index]);
+            }
         }
     }
     HeldTexts(const HeldTexts &other)
