@@ -15,6 +15,10 @@
 #include <memory>
 #include <string>
 
+#ifdef CASKET_WITH_MIMALLOC
+#include <mimalloc.h>
+#endif
+
 namespace {
 
 constexpr const char *projectWebsite = CASKET_PROJECT_WEBSITE;
@@ -31,6 +35,22 @@ void fillApplicationDetails()
     details.credits = "";
     details.dependencyVersions = {"Basalt (static): 5.9.0", "Vellum library: 5.0.4"};
 }
+
+#ifdef CASKET_WITH_MIMALLOC
+// The tree of a large store fills tens of megabytes with small blocks; on 2 MiB pages (transparent
+// huge pages, which mimalloc asks the kernel for) that costs a few dozen page faults instead of tens
+// of thousands, a third of the load. mimalloc reads this option once, as it starts up, which happens
+// before the constructors of the libraries run: only the executable's pre-initialisers come earlier.
+// With the default eager_commit_delay the first segments are committed piecemeal, on 4 KiB pages.
+// Measured with memory fragmented too (bench/README.md): the huge pages win there as well.
+void tuneAllocator(int, char **, char **)
+{
+    mi_option_set_enabled(mi_option_large_os_pages, true);
+    mi_option_set(mi_option_eager_commit_delay, 0);
+}
+__attribute__((section(".preinit_array"), used)) void (*const tuneAllocatorEarly)(int, char **,
+                                                                                  char **) = tuneAllocator;
+#endif
 
 // Where the shell stays reachable until the process ends (a leak checker sees it held, not lost);
 // volatile, so the store is not optimised away.
