@@ -40,8 +40,8 @@ void fillApplicationDetails()
 // huge pages, which mimalloc asks the kernel for) that costs a few dozen page faults instead of tens
 // of thousands, a third of the load. mimalloc reads this option once, as it starts up, which happens
 // before the constructors of the libraries run: only the executable's pre-initialisers come earlier.
-// The threads that read a large tree's subtrees get the same pages: by default mimalloc commits the
-// first memory of a thread other than the main one piecemeal, which costs them 4 KiB page faults.
+// With the default eager_commit_delay the first segments are committed piecemeal, on 4 KiB pages.
+// Measured with memory fragmented too (bench/README.md): the huge pages win there as well.
 void tuneAllocator(int, char **, char **)
 {
     mi_option_set_enabled(mi_option_large_os_pages, true);

@@ -98,4 +98,9 @@ void fillGeneratedStore(Io::NodeEntry &root, std::size_t accountCount, std::size
     }
 }
 
+void addLargeLabel(Io::NodeEntry &root, std::size_t labelSize)
+{
+    new Io::AccountEntry(std::string(labelSize, 'L'), &root);
+}
+
 } // namespace Bench

@@ -13,9 +13,11 @@
 
 namespace {
 
-constexpr const char *usage = "usage: casket_makestore PATH ACCOUNTS [ACCOUNTS-PER-CATEGORY [PASSWORD]]\n"
-                              "  writes ACCOUNTS generated accounts (four fields each) to PATH, replacing it;\n"
-                              "  20 accounts to a category and the password \"pw\" unless given\n";
+constexpr const char *usage =
+    "usage: casket_makestore [--large-label BYTES] PATH ACCOUNTS [ACCOUNTS-PER-CATEGORY [PASSWORD]]\n"
+    "  writes ACCOUNTS generated accounts (four fields each) to PATH, replacing it;\n"
+    "  20 accounts to a category and the password \"pw\" unless given;\n"
+    "  --large-label adds one account whose label is BYTES bytes of one letter\n";
 
 bool parseCount(const char *text, std::size_t &count)
 {
@@ -32,6 +34,15 @@ bool parseCount(const char *text, std::size_t &count)
 
 int main(int argc, char **argv)
 {
+    std::size_t largeLabel = 0;
+    if (argc >= 3 && std::string(argv[1]) == "--large-label") {
+        if (!parseCount(argv[2], largeLabel)) {
+            std::cerr << usage;
+            return 2;
+        }
+        argv += 2;
+        argc -= 2;
+    }
     std::size_t accounts = 0;
     std::size_t perCategory = Bench::defaultAccountsPerCategory;
     if (argc < 3 || argc > 5 || !parseCount(argv[2], accounts) || (argc >= 4 && !parseCount(argv[3], perCategory)) ||
@@ -45,6 +56,9 @@ int main(int argc, char **argv)
         Io::Vellum vellum(argv[1], password);
         vellum.createRootEntry();
         Bench::fillGeneratedStore(*vellum.rootEntry(), accounts, perCategory);
+        if (largeLabel != 0) {
+            Bench::addLargeLabel(*vellum.rootEntry(), largeLabel);
+        }
         auto flags = Io::VellumSaveFlags::Compression | Io::VellumSaveFlags::PasswordHashing |
                      Io::VellumSaveFlags::CreateIfMissing;
         if (!password.empty()) {

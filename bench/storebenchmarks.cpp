@@ -181,6 +181,39 @@ void LoadPeakMemory(benchmark::State &state)
     state.counters["file_MiB"] = static_cast<double>(store.fileSize) / mebibyte;
 }
 
+// A store of about a megabyte holding one label of N MiB: the load's peak above the plain payload's
+// own is what the label costs, which must be one copy of it (in the tree) and no more.
+void LargeLabelPeakMemory(benchmark::State &state)
+{
+    const auto labelSize = static_cast<std::size_t>(state.range(0)) << 20;
+    const auto path = (workDirectory() / "large-label.cskpr").string();
+    {
+        Io::Vellum vellum(path, password);
+        vellum.createRootEntry();
+        Bench::addLargeLabel(*vellum.rootEntry(), labelSize);
+        vellum.save(frontEndFlags | Io::VellumSaveFlags::CreateIfMissing);
+    }
+    double growth = 0;
+    for (auto _ : state) {
+        Io::Vellum vellum(path, password);
+        ::malloc_trim(0);
+        if (!Bench::resetPeakResidentSize()) {
+            state.SkipWithError("the kernel does not let the peak resident size be reset");
+            break;
+        }
+        const auto before = Bench::residentSize();
+        vellum.load();
+        growth = static_cast<double>(Bench::peakResidentSize() - before) / mebibyte;
+    }
+    const auto label = static_cast<double>(labelSize) / mebibyte;
+    state.counters["label_MiB"] = label;
+    state.counters["file_MiB"] = static_cast<double>(std::filesystem::file_size(path)) / mebibyte;
+    state.counters["load_growth_MiB"] = growth;
+    // The plain payload is the label and a few bytes.
+    state.counters["above_payload_per_label"] = (growth - label) / label;
+    std::filesystem::remove(path);
+}
+
 void storeSizes(benchmark::internal::Benchmark *benchmark)
 {
     benchmark->Arg(1000)
@@ -197,6 +230,7 @@ BENCHMARK(BareLoad)->Apply(storeSizes);
 BENCHMARK(Load)->Apply(storeSizes);
 BENCHMARK(CopyTree)->Apply(storeSizes);
 BENCHMARK(LoadPeakMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(LargeLabelPeakMemory)->Arg(1024)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

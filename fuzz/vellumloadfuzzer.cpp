@@ -9,7 +9,6 @@
 #include "storefile/cryptoexception.h"
 #include "storefile/nodeentry.h"
 #include "storefile/parsingexception.h"
-#include "storefile/treereader.h"
 #include "storefile/vellum.h"
 #include "support/conversionexception.h"
 
@@ -67,9 +66,6 @@ void writeInput(const std::uint8_t *data, std::size_t size)
     }
 }
 
-// Subtrees of a few dozen bytes, so that the small trees of fuzz inputs are read by threads too.
-constexpr Io::TreeReader::Options sharedReading{2, 48, 1};
-
 // Everything a save must keep: both headers and the tree's records.
 std::string contentImage(const Io::Vellum &vellum)
 {
@@ -99,42 +95,10 @@ bool loadStore(Io::Vellum &vellum, std::string_view password)
     return false;
 }
 
-// What loading gives: the contents, or the kind and text of the failure.
-std::string loadOutcome(std::string_view password)
-{
-    Io::Vellum vellum;
-    vellum.setPath(workFiles.store);
-    vellum.setPassword(std::string(password));
-    try {
-        vellum.load();
-        return contentImage(vellum);
-    } catch (const Io::ParsingException &exception) {
-        return std::string("parsing: ") + exception.what();
-    } catch (const Io::CryptoException &exception) {
-        return std::string("crypto: ") + exception.what();
-    } catch (const Basalt::ConversionException &exception) {
-        return std::string("conversion: ") + exception.what();
-    } catch (const std::ios_base::failure &exception) {
-        return std::string("stream: ") + exception.what();
-    }
-}
-
 void fail(const char *what)
 {
     std::fprintf(stderr, "fuzz target: %s\n", what);
     std::abort();
-}
-
-// Reading the tree with threads must come to the same tree, or the same failure, as reading it in one pass.
-void compareTreeReading(const std::uint8_t *data, std::size_t size, std::string_view password)
-{
-    writeInput(data, size);
-    Io::TreeReader::overrideOptions(&sharedReading);
-    const auto shared = loadOutcome(password);
-    Io::TreeReader::overrideOptions(nullptr);
-    if (shared != loadOutcome(password)) {
-        fail("reading a tree with threads gives another outcome than reading it in one pass");
-    }
 }
 
 void loadAndResave(const std::uint8_t *data, std::size_t size, std::string_view password)
@@ -195,6 +159,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     loadAndResave(data, size, {});
     loadAndResave(data, size, Fuzz::seedPassword);
-    compareTreeReading(data, size, Fuzz::seedPassword);
     return 0;
 }

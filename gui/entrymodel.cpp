@@ -62,10 +62,7 @@ QVariant serialized(const Io::Entry &entry)
 
 std::unique_ptr<Io::Entry> deserialized(const QByteArray &bytes)
 {
-    Io::MemoryInputBuffer buffer(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    std::istream stream(&buffer);
-    stream.exceptions(std::ios_base::failbit | std::ios_base::badbit);
-    return Io::Entry::deserialize(stream);
+    return Io::Entry::deserialize(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "storefile/parsingexception.h"
 #include "storefile/recordlayout.h"
 #include "storefile/recordreader.h"
+#include "storefile/recordstream.h"
 
 #include "support/binarywriter.h"
 
@@ -28,27 +29,19 @@ AccountEntry::AccountEntry(std::string_view label, NodeEntry *parent)
     : Entry(label, parent)
 {}
 
+AccountEntry::AccountEntry(RecordReader &reader)
+{
+    readRecord(reader);
+}
+
 AccountEntry::AccountEntry(std::istream &stream)
 {
-    RecordReader reader(stream);
-    readRecord(reader);
+    readRecordFromStream(stream, [this](RecordReader &reader) { readRecord(reader); });
 }
 
 std::uint32_t AccountEntry::readHeader(RecordReader &reader, std::uint8_t version)
 {
-    // The common header, whole in memory, in one step: a label shorter than 128 bytes and no
-    // extended data.
-    const auto bytes = reader.unreadMemory();
-    if (version == plainVersion) {
-        const auto label = RecordReader::shortTextAt(bytes, 0);
-        const auto countAt = label ? 1 + label->size() : 0;
-        if (label && bytes.size() - countAt >= 4) {
-            reader.consume(countAt + 4);
-            m_label.borrow(reader.texts().keep(*label));
-            return RecordReader::uint32At(bytes, countAt);
-        }
-    }
-    reader.readText(m_label);
+    reader.readText(m_label, 0);
     if (version == extendedVersion) {
         reader.readBytes(reader.readUInt16(), m_extendedData);
     }
@@ -73,7 +66,6 @@ void AccountEntry::readRecord(RecordReader &reader)
         m_fields.emplace_back(this);
         m_fields.back().readRecord(reader);
     }
-    giveShares(reader.texts());
 }
 
 AccountEntry::AccountEntry(const AccountEntry &other)
@@ -91,25 +83,15 @@ AccountEntry::AccountEntry(const AccountEntry &other, TextArena &texts)
 
 void AccountEntry::copyContents(const AccountEntry &other, TextArena &texts)
 {
-    m_label.borrow(texts.keep(other.label()));
+    copyLabel(other, texts);
     m_fields.reserve(other.m_fields.size());
     for (const auto &source : other.m_fields) {
         auto &field = m_fields.emplace_back(this);
-        field.m_name.borrow(texts.keep(source.name()));
-        field.m_value.borrow(texts.keep(source.value()));
+        field.m_texts.keep(Field::nameText, texts, source.name());
+        field.m_texts.keep(Field::valueText, texts, source.value());
         field.setType(source.type());
         field.m_extendedData = source.m_extendedData;
     }
-    giveShares(texts);
-}
-
-void AccountEntry::giveShares(TextArena &texts)
-{
-    // One count for the account and all of its fields.
-    texts.handOut(m_fields.size() + 1, [this, next = std::size_t(0)](TextArena::Share &&share) mutable {
-        (next == 0 ? m_texts : m_fields[next - 1].m_texts) = std::move(share);
-        ++next;
-    });
 }
 
 std::size_t AccountEntry::textSize() const

@@ -22,7 +22,9 @@ public:
     // Appended as the last child of `parent` when that is not null.
     explicit AccountEntry(std::string_view label, NodeEntry *parent = nullptr);
     // Reads one account record with its fields; throws ParsingException for a malformed record and
-    // passes on the failures of the stream and of the binary reader.
+    // passes on the failures of the reader.
+    explicit AccountEntry(RecordReader &reader);
+    // The same from a stream (see readRecordFromStream).
     explicit AccountEntry(std::istream &stream);
     // A detached copy; the copied fields are tied to the copy.
     AccountEntry(const AccountEntry &other);
@@ -43,12 +45,10 @@ private:
     // A detached copy whose texts `texts` keeps, as a category's copy makes them.
     AccountEntry(const AccountEntry &other, TextArena &texts);
     void copyContents(const AccountEntry &other, TextArena &texts);
-    // Shares of `texts`, where the label and the fields' texts lie, for the account and each field.
-    void giveShares(TextArena &texts);
     // The bytes of the label, names and values.
     std::size_t textSize() const;
 
-    // The body of the stream constructor; a category reads its accounts with its own reader.
+    // The body of the reading constructors; a category reads its accounts with its own reader.
     void readRecord(RecordReader &reader);
     // The label and, for the extended version, the extended data; gives the field count.
     std::uint32_t readHeader(RecordReader &reader, std::uint8_t version);

@@ -4,6 +4,7 @@
 #include "storefile/nodeentry.h"
 #include "storefile/recordlayout.h"
 #include "storefile/recordreader.h"
+#include "storefile/recordstream.h"
 
 #include <charconv>
 #include <cstdint>
@@ -17,7 +18,7 @@ namespace Io {
 Entry::Entry() = default;
 
 Entry::Entry(std::string_view label, NodeEntry *parent)
-    : m_label(label)
+    : m_label({label})
 {
     if (parent) {
         parent->m_children.push_back(this);
@@ -30,12 +31,6 @@ Entry::Entry(std::string_view label, NodeEntry *parent)
 Entry::Entry(const Entry &other)
     : m_label(other.m_label)
 {}
-
-void Entry::copyLabel(const Entry &other, TextArena &texts)
-{
-    keepTextsOf(texts);
-    m_label.borrow(texts.keep(other.label()));
-}
 
 Entry::~Entry()
 {
@@ -58,7 +53,7 @@ void Entry::removeFromParent()
 
 void Entry::setLabel(std::string_view label)
 {
-    m_label = label;
+    m_label.assign(0, label);
     makeLabelUnique();
 }
 
@@ -132,12 +127,12 @@ void Entry::makeLabelUnique()
     // candidates are taken. Of n siblings one bears the label itself, so at most n - 1 numbers are
     // taken and a number above n + 1 is never needed.
     const auto &siblings = m_parent->m_children;
-    const std::string_view label = m_label;
+    const std::string_view label = this->label();
     const std::uint64_t limit = siblings.size() + 1;
     std::vector<bool> numberTaken(static_cast<std::size_t>(limit) + 1);
     bool labelTaken = false;
     for (const Entry *sibling : siblings) {
-        const std::string_view other = sibling->m_label;
+        const std::string_view other = sibling->label();
         if (sibling == this || !other.starts_with(label)) {
             continue;
         }
@@ -154,7 +149,7 @@ void Entry::makeLabelUnique()
     while (numberTaken[number]) {
         ++number;
     }
-    m_label = std::string(label) + ' ' + std::to_string(number);
+    m_label.assign(0, std::string(label) + ' ' + std::to_string(number));
 }
 
 bool Entry::isDescendantOf(const NodeEntry *node) const
@@ -183,12 +178,25 @@ void Entry::labelPath(std::list<std::string> &path) const
     }
 }
 
+std::unique_ptr<Entry> Entry::deserialize(RecordReader &reader)
+{
+    if (reader.peekByte() & RecordLayout::accountMarker) {
+        return std::make_unique<AccountEntry>(reader);
+    }
+    return std::make_unique<NodeEntry>(reader);
+}
+
+std::unique_ptr<Entry> Entry::deserialize(std::string_view record)
+{
+    RecordReader reader(record);
+    return deserialize(reader);
+}
+
 std::unique_ptr<Entry> Entry::deserialize(std::istream &stream)
 {
-    if (RecordReader(stream).peekByte() & RecordLayout::accountMarker) {
-        return std::make_unique<AccountEntry>(stream);
-    }
-    return std::make_unique<NodeEntry>(stream);
+    std::unique_ptr<Entry> entry;
+    readRecordFromStream(stream, [&entry](RecordReader &reader) { entry = deserialize(reader); });
+    return entry;
 }
 
 } // namespace Io

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "storefile/extendedbytes.h"
+#include "storefile/heldtexts.h"
 #include "storefile/textarena.h"
-#include "storefile/treetext.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +15,7 @@
 namespace Io {
 
 class NodeEntry;
+class RecordReader;
 
 // Kind of an entry; also the creation type of NodeEntry::entryByPath.
 enum class EntryType : int
@@ -50,7 +51,7 @@ public:
     virtual std::unique_ptr<Entry> clone() const = 0;
     virtual void collectStatistics(EntryStatistics &statistics) const = 0;
 
-    std::string_view label() const { return m_label; }
+    std::string_view label() const { return m_label[0]; }
     void setLabel(std::string_view label);
     NodeEntry *parent() { return m_parent; }
     const NodeEntry *parent() const { return m_parent; }
@@ -80,15 +81,15 @@ public:
 
     // Reads the next record, an account when its first byte has bit 0x80 set, else a category.
     static std::unique_ptr<Entry> deserialize(std::istream &stream);
+    static std::unique_ptr<Entry> deserialize(std::string_view record);
+    static std::unique_ptr<Entry> deserialize(RecordReader &reader);
 
 protected:
     Entry();
     Entry(std::string_view label, NodeEntry *parent);
     Entry(const Entry &other);
-    // The label read into `texts`, which this entry then holds a share of.
-    void keepTextsOf(TextArena &texts) { m_texts = texts.share(); }
     // The label of `other`, kept in `texts`; what the copy constructor takes of an entry.
-    void copyLabel(const Entry &other, TextArena &texts);
+    void copyLabel(const Entry &other, TextArena &texts) { m_label.keep(0, texts, other.label()); }
 
 private:
     friend class NodeEntry;
@@ -96,9 +97,7 @@ private:
 
     void removeFromParent();
 
-    // Keeps the bytes of the label when it was read or copied into an arena.
-    TextArena::Share m_texts;
-    TreeText m_label;
+    HeldTexts<1> m_label;
     NodeEntry *m_parent = nullptr;
     int m_index = -1;
     ExtendedBytes m_extendedData;

@@ -4,6 +4,7 @@
 #include "storefile/parsingexception.h"
 #include "storefile/recordlayout.h"
 #include "storefile/recordreader.h"
+#include "storefile/recordstream.h"
 
 #include "support/binarywriter.h"
 
@@ -20,8 +21,7 @@ constexpr auto extendedVersion = RecordLayout::fieldExtendedVersion;
 } // namespace
 
 Field::Field(AccountEntry *tiedAccount, std::string_view name, std::string_view value)
-    : m_name(name)
-    , m_value(value)
+    : m_texts({name, value})
     , m_tiedAccountAndType(reinterpret_cast<std::uintptr_t>(tiedAccount))
 {
     static_assert(alignof(AccountEntry) > typeBit);
@@ -30,98 +30,17 @@ Field::Field(AccountEntry *tiedAccount, std::string_view name, std::string_view 
 Field::Field(AccountEntry *tiedAccount, std::istream &stream)
     : m_tiedAccountAndType(reinterpret_cast<std::uintptr_t>(tiedAccount))
 {
-    RecordReader reader(stream);
-    readRecord(reader);
-    m_texts = reader.texts().share();
-}
-
-Field::Field(const Field &other)
-    : m_texts(other.m_texts)
-    , m_tiedAccountAndType(other.m_tiedAccountAndType)
-    , m_extendedData(other.m_extendedData)
-{
-    m_name.copyWithShare(other.m_name);
-    m_value.copyWithShare(other.m_value);
-}
-
-Field::Field(Field &&other) noexcept
-    : m_texts(std::move(other.m_texts))
-    , m_tiedAccountAndType(other.m_tiedAccountAndType)
-    , m_extendedData(std::move(other.m_extendedData))
-{
-    m_name.takeWithShare(other.m_name);
-    m_value.takeWithShare(other.m_value);
-}
-
-Field &Field::operator=(const Field &other)
-{
-    if (this != &other) {
-        // The new texts' share is taken before the old one goes.
-        auto texts = other.m_texts;
-        m_name.copyWithShare(other.m_name);
-        m_value.copyWithShare(other.m_value);
-        m_texts = std::move(texts);
-        m_tiedAccountAndType = other.m_tiedAccountAndType;
-        m_extendedData = other.m_extendedData;
-    }
-    return *this;
-}
-
-Field &Field::operator=(Field &&other) noexcept
-{
-    if (this != &other) {
-        m_name.takeWithShare(other.m_name);
-        m_value.takeWithShare(other.m_value);
-        m_texts = std::move(other.m_texts);
-        m_tiedAccountAndType = other.m_tiedAccountAndType;
-        m_extendedData = std::move(other.m_extendedData);
-    }
-    return *this;
-}
-
-bool Field::readCommonRecord(RecordReader &reader)
-{
-    // Version, name, value and type, both texts shorter than 128 bytes, no extended data.
-    const auto bytes = reader.unreadMemory();
-    if (bytes.empty() || static_cast<std::uint8_t>(bytes[0]) != plainVersion) {
-        return false;
-    }
-    const auto name = RecordReader::shortTextAt(bytes, 1);
-    if (!name) {
-        return false;
-    }
-    const auto valueAt = 2 + name->size();
-    const auto value = RecordReader::shortTextAt(bytes, valueAt);
-    if (!value) {
-        return false;
-    }
-    const auto typeAt = valueAt + 1 + value->size();
-    if (typeAt >= bytes.size()) {
-        return false;
-    }
-    const auto type = static_cast<std::uint8_t>(bytes[typeAt]);
-    if (type > static_cast<std::uint8_t>(FieldType::Password)) {
-        return false;
-    }
-    reader.consume(typeAt + 1);
-    auto &texts = reader.texts();
-    m_name.borrow(texts.keep(*name));
-    m_value.borrow(texts.keep(*value));
-    setType(static_cast<FieldType>(type));
-    return true;
+    readRecordFromStream(stream, [this](RecordReader &reader) { readRecord(reader); });
 }
 
 void Field::readRecord(RecordReader &reader)
 {
-    if (readCommonRecord(reader)) {
-        return;
-    }
     const auto version = reader.readByte();
     if (version > extendedVersion) {
         throw ParsingException("Field version is not supported.");
     }
-    reader.readText(m_name);
-    reader.readText(m_value);
+    reader.readText(m_texts, nameText);
+    reader.readText(m_texts, valueText);
     const auto type = reader.readByte();
     if (type > static_cast<std::uint8_t>(FieldType::Password)) {
         throw ParsingException("Field type is not supported.");
@@ -139,8 +58,8 @@ void Field::serialize(std::ostream &stream) const
     }
     Basalt::BinaryWriter writer(&stream);
     writer.writeUInt8(m_extendedData.empty() ? plainVersion : extendedVersion);
-    writer.writeLengthPrefixedString(m_name.view());
-    writer.writeLengthPrefixedString(m_value.view());
+    writer.writeLengthPrefixedString(name());
+    writer.writeLengthPrefixedString(value());
     writer.writeUInt8(static_cast<std::uint8_t>(type()));
     if (!m_extendedData.empty()) {
         writer.writeUInt16BE(static_cast<std::uint16_t>(m_extendedData.size()));

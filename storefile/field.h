@@ -1,8 +1,7 @@
 #pragma once
 
 #include "storefile/extendedbytes.h"
-#include "storefile/textarena.h"
-#include "storefile/treetext.h"
+#include "storefile/heldtexts.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -27,19 +26,19 @@ class Field
 public:
     explicit Field(AccountEntry *tiedAccount, std::string_view name = {}, std::string_view value = {});
     // Reads one field record; throws ParsingException for a version or type it does not know and
-    // passes on the failures of the stream and of the binary reader.
+    // passes on the failures of the stream (see readRecordFromStream).
     Field(AccountEntry *tiedAccount, std::istream &stream);
     // Copies share the bytes of name and value when those lie in an arena.
-    Field(const Field &other);
-    Field(Field &&other) noexcept;
-    Field &operator=(const Field &other);
-    Field &operator=(Field &&other) noexcept;
+    Field(const Field &other) = default;
+    Field(Field &&other) noexcept = default;
+    Field &operator=(const Field &other) = default;
+    Field &operator=(Field &&other) noexcept = default;
     ~Field() = default;
 
-    std::string_view name() const { return m_name; }
-    void setName(std::string_view name) { m_name = name; }
-    std::string_view value() const { return m_value; }
-    void setValue(std::string_view value) { m_value = value; }
+    std::string_view name() const { return m_texts[nameText]; }
+    void setName(std::string_view name) { m_texts.assign(nameText, name); }
+    std::string_view value() const { return m_texts[valueText]; }
+    void setValue(std::string_view value) { m_texts.assign(valueText, value); }
     FieldType type() const { return static_cast<FieldType>(m_tiedAccountAndType & typeBit); }
     void setType(FieldType type)
     {
@@ -60,11 +59,11 @@ public:
 private:
     friend class AccountEntry;
 
-    // Name and value stay in the reader's arena; whoever reads the field gives it a share.
+    static constexpr std::size_t nameText = 0;
+    static constexpr std::size_t valueText = 1;
+
+    // Name and value stay in the reader's arena.
     void readRecord(RecordReader &reader);
-    // The common record, whole in the reader's memory, in one step; false, with nothing read, for
-    // any other.
-    bool readCommonRecord(RecordReader &reader);
     void tieTo(AccountEntry *account)
     {
         m_tiedAccountAndType = reinterpret_cast<std::uintptr_t>(account) | (m_tiedAccountAndType & typeBit);
@@ -74,10 +73,7 @@ private:
     // always clear: a large store holds millions of fields, and each is a word smaller this way.
     static constexpr std::uintptr_t typeBit = 1;
 
-    // Keeps the bytes of name and value when they lie in an arena; copied along with them.
-    TextArena::Share m_texts;
-    TreeText m_name;
-    TreeText m_value;
+    HeldTexts<2> m_texts;
     std::uintptr_t m_tiedAccountAndType = 0;
     ExtendedBytes m_extendedData;
 };

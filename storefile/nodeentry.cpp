@@ -5,8 +5,8 @@
 #include "storefile/parsingexception.h"
 #include "storefile/recordlayout.h"
 #include "storefile/recordreader.h"
+#include "storefile/recordstream.h"
 #include "storefile/siblinglabels.h"
-#include "storefile/subtreesplit.h"
 
 #include "support/binarywriter.h"
 
@@ -49,8 +49,7 @@ std::uint32_t NodeEntry::readHeader(RecordReader &reader)
     if (version > extendedVersion) {
         throw ParsingException("Entry version not supported.");
     }
-    keepTextsOf(reader.texts());
-    reader.readText(m_label);
+    reader.readText(m_label, 0);
     if (version == extendedVersion) {
         const auto blockLength = reader.readUInt16();
         if (blockLength >= 1) {
@@ -61,13 +60,22 @@ std::uint32_t NodeEntry::readHeader(RecordReader &reader)
     return reader.readUInt32();
 }
 
+NodeEntry::NodeEntry(RecordReader &reader)
+{
+    readRecord(reader);
+}
+
 NodeEntry::NodeEntry(std::istream &stream)
 {
-    RecordReader reader(stream);
+    readRecordFromStream(stream, [this](RecordReader &reader) { readRecord(reader); });
+}
+
+void NodeEntry::readRecord(RecordReader &reader)
+{
     reader.declareEntries(1);
     const auto childCount = readHeader(reader);
     try {
-        readChildren(reader, childCount, 0, nullptr);
+        readChildren(reader, childCount);
     } catch (...) {
         // The destructor does not run for a constructor that throws.
         deleteAllChildren();
@@ -75,7 +83,7 @@ NodeEntry::NodeEntry(std::istream &stream)
     }
 }
 
-void NodeEntry::readChildren(RecordReader &reader, std::uint32_t childCount, std::size_t depth, SubtreeSplit *split)
+void NodeEntry::readChildren(RecordReader &reader, std::uint32_t childCount)
 {
     struct PendingNode
     {
@@ -99,30 +107,23 @@ void NodeEntry::readChildren(RecordReader &reader, std::uint32_t childCount, std
         if (reader.peekByte() & accountMarker) {
             auto account = std::make_unique<AccountEntry>();
             account->readRecord(reader);
-            current.labels.makeUnique(account->m_label, parent->m_children);
+            if (auto unique = current.labels.uniqueLabel(account->label(), parent->m_children)) {
+                account->m_label.assign(0, *unique);
+            }
             parent->appendChild(std::move(account));
             continue;
         }
-        if (pending.size() + depth >= maximumEntryDepth) {
+        if (pending.size() >= maximumEntryDepth) {
             throw ParsingException("Entry nesting exceeds maximum depth.");
         }
-        const bool handedOff =
-            split && split->nextSpan < split->spans.size() && split->spans[split->nextSpan].begin == reader.position();
         auto node = std::make_unique<NodeEntry>();
         const auto grandchildCount = node->readHeader(reader);
-        NodeEntry *const child = node.get();
-        if (handedOff) {
-            // Its children are counted and reserved by whoever reads them.
-            current.labels.makeUnique(node->m_label, parent->m_children);
-            const auto &span = split->spans[split->nextSpan++];
-            split->tasks.push_back({child, grandchildCount, reader.position(), span.end, pending.size() + depth});
-            parent->appendChild(std::move(node));
-            reader.skipTo(span.end);
-            continue;
-        }
         reader.declareEntries(grandchildCount);
-        current.labels.makeUnique(node->m_label, parent->m_children);
+        if (auto unique = current.labels.uniqueLabel(node->label(), parent->m_children)) {
+            node->m_label.assign(0, *unique);
+        }
         node->m_children.reserve(std::min(grandchildCount, reservedChildren));
+        NodeEntry *const child = node.get();
         parent->appendChild(std::move(node));
         // `current` may dangle from here on.
         pending.push_back({child, grandchildCount, {}});

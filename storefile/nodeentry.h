@@ -18,7 +18,6 @@
 namespace Io {
 
 class RecordReader;
-struct SubtreeSplit;
 
 // A category: owns its children in row order.
 class NodeEntry : public Entry
@@ -28,7 +27,9 @@ public:
     // Appended as the last child of `parent` when that is not null.
     explicit NodeEntry(std::string_view label, NodeEntry *parent = nullptr);
     // Reads one category record and its subtree; throws ParsingException for a malformed record and
-    // passes on the failures of the stream and of the binary reader, freeing whatever it had read.
+    // passes on the failures of the reader, freeing whatever it had read.
+    explicit NodeEntry(RecordReader &reader);
+    // The same from a stream (see readRecordFromStream).
     explicit NodeEntry(std::istream &stream);
     // A detached copy of the subtree (see Entry::clone); it keeps the expanded-by-default flag.
     NodeEntry(const NodeEntry &other);
@@ -78,14 +79,14 @@ public:
 
 private:
     friend class Entry;
-    friend class TreeReader;
 
+    // The body of the reading constructors.
+    void readRecord(RecordReader &reader);
     // Reads a category record up to its child count, which it gives.
     std::uint32_t readHeader(RecordReader &reader);
-    // Reads `childCount` children with their subtrees into this category, which has `depth` categories
-    // above it. With a split, the spans it names are passed over: their categories are made up to
-    // their child count and left to be filled (split->tasks). On failure the caller frees what was read.
-    void readChildren(RecordReader &reader, std::uint32_t childCount, std::size_t depth, SubtreeSplit *split);
+    // Reads `childCount` children with their subtrees into this category. On failure the caller frees
+    // what was read.
+    void readChildren(RecordReader &reader, std::uint32_t childCount);
     void appendChild(std::unique_ptr<Entry> child);
     void deleteAllChildren();
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Constants of the records inside the payload (categories, accounts, fields), shared by the writers,
-// the readers and the record probe; the outer layout of the file is in fileformat.h.
+// Constants of the records inside the payload (categories, accounts, fields), shared by the writers
+// and the readers; the outer layout of the file is in fileformat.h.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,106 +1,75 @@
 #include "storefile/recordreader.h"
 
-#include "storefile/memorystreams.h"
 #include "storefile/parsingexception.h"
+#include "storefile/plainbuffer.h"
 #include "storefile/recordlayout.h"
-#include "storefile/secretbytes.h"
 
 #include "support/binaryreader.h"
 #include "support/conversionexception.h"
 
-#include <cstring>
+#include <algorithm>
 #include <ios>
 
 namespace Io {
 
-RecordReader::RecordReader(std::istream &stream)
-    : m_stream(stream)
-    , m_reader(&stream)
-    , m_memory(stream ? dynamic_cast<MemoryInputBuffer *>(stream.rdbuf()) : nullptr)
+namespace {
+
+// How far the cursor gets ahead before the bytes behind it are wiped and handed back.
+constexpr std::size_t releaseInterval = 1 << 20;
+
+} // namespace
+
+RecordReader::RecordReader(std::string_view bytes)
+    : m_begin(bytes.data())
+    , m_current(bytes.data())
+    , m_end(bytes.data() + bytes.size())
 {}
+
+RecordReader::RecordReader(PlainBuffer &plain, std::size_t offset)
+    : RecordReader(std::string_view(plain.data(), plain.size()).substr(std::min(offset, plain.size())))
+{
+    m_release = &plain;
+    m_releaseOffset = std::min(offset, plain.size());
+    m_nextRelease = releaseInterval;
+}
 
 void RecordReader::failShortRead()
 {
-    // Throws itself when the stream has exceptions enabled.
-    m_stream.setstate(std::ios_base::eofbit | std::ios_base::failbit);
+    // Whatever is left is consumed, as a stream's short read does.
+    m_current = m_end;
     throw std::ios_base::failure("The entry record ends early.");
 }
 
-void RecordReader::readRawFromStream(unsigned char *data, std::size_t count)
+std::uint64_t RecordReader::readLength()
 {
-    checkStream();
-    if (m_stream.rdbuf()->sgetn(reinterpret_cast<char *>(data), static_cast<std::streamsize>(count)) !=
-        static_cast<std::streamsize>(count)) {
-        failShortRead();
-    }
-}
-
-std::uint8_t RecordReader::peekFromStream()
-{
-    checkStream();
-    const auto next = m_stream.rdbuf()->sgetc();
-    if (next == std::istream::traits_type::eof()) {
-        failShortRead();
-    }
-    return static_cast<std::uint8_t>(next);
-}
-
-std::string RecordReader::readString()
-{
-    std::string bytes;
-    readString(bytes);
-    return bytes;
-}
-
-std::string RecordReader::readBytes(std::uint64_t count)
-{
-    std::string bytes;
-    readBytes(count, bytes);
-    return bytes;
-}
-
-void RecordReader::readStringWithLongLength(std::string &target)
-{
-    // The variable-length integer: the leading zero bits of the first byte count the bytes that follow.
+    // The leading zero bits of the first byte count the bytes that follow.
     const auto first = peekByte();
     if (first == 0) {
         throw Basalt::ConversionException("Length denotation of variable length unsigned integer exceeds maximum.");
     }
-    unsigned char bytes[8];
     const auto length = Basalt::variableLengthIntegerSize(first);
     const auto marker = Basalt::variableLengthIntegerMarker(length);
-    readRaw(bytes, length);
+    const auto *bytes = reinterpret_cast<const unsigned char *>(take(length));
     std::uint64_t value = bytes[0] & static_cast<unsigned char>(~marker);
     for (std::size_t i = 1; i != length; ++i) {
         value = value << 8 | bytes[i];
     }
-    readBytes(value, target);
+    return value;
 }
 
-void RecordReader::readTextSlowly(TreeText &target)
+void RecordReader::takeInto(std::span<char> room)
 {
-    std::string bytes;
-    readString(bytes);
-    target.borrow(m_texts.keep(bytes));
-    wipeSecret(bytes);
-}
-
-void RecordReader::readBytesFromStream(std::uint64_t count, std::string &target)
-{
-    if (count <= directStringLength) {
-        target.assign(static_cast<std::size_t>(count), '\0');
-        readRawFromStream(reinterpret_cast<unsigned char *>(target.data()), target.size());
-        return;
+    while (!room.empty()) {
+        const auto piece = std::min(room.size(), releaseInterval);
+        std::memcpy(room.data(), take(piece), piece);
+        room = room.subspan(piece);
     }
-    target = m_reader.readString(count);
-    checkStream();
 }
 
-void RecordReader::failFromMemory()
+void RecordReader::releaseBehind()
 {
-    // As the stream buffer would: whatever is there is consumed.
-    m_memory->skip(m_memory->available());
-    failShortRead();
+    m_release->releaseBefore(m_releaseOffset + position());
+    m_nextRelease = position() + releaseInterval;
 }
 
 void RecordReader::readBytes(std::uint64_t count, ExtendedBytes &target)
@@ -108,7 +77,8 @@ void RecordReader::readBytes(std::uint64_t count, ExtendedBytes &target)
     if (count == 0 && target.empty()) {
         return;
     }
-    readBytes(count, target.bytes());
+    const auto bytes = readBytes(count);
+    target.bytes().assign(bytes.data(), bytes.size());
 }
 
 void RecordReader::declareEntries(std::uint64_t count)
@@ -125,14 +95,6 @@ void RecordReader::declareFields(std::uint64_t count)
     m_declaredFields += count;
     if (m_declaredFields > RecordLayout::maximumFields) {
         throw ParsingException(RecordLayout::fieldCountMessage);
-    }
-}
-
-void RecordReader::checkStream()
-{
-    // A stream with exceptions enabled has thrown already.
-    if (!m_stream) {
-        throw std::ios_base::failure("The entry record ends early.");
     }
 }
 

@@ -1,42 +1,45 @@
 #pragma once
 
 #include "storefile/extendedbytes.h"
-#include "storefile/memorystreams.h"
+#include "storefile/heldtexts.h"
 #include "storefile/textarena.h"
-#include "storefile/treetext.h"
-#include "support/binaryreader.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <istream>
 #include <optional>
-#include <string>
+#include <span>
 #include <string_view>
 
 namespace Io {
 
-// Reads the pieces of entry and field records. A short read is a failure even on a stream without
-// exceptions: the stream's failbit is set and std::ios_base::failure is thrown, so that a cut record
-// never comes out as a shorter tree.
+class PlainBuffer;
+
+// A cursor over entry and field records in memory: a store's plain payload, or the bytes of one
+// entry. A read past the end fails with std::ios_base::failure, so that a cut record never comes out
+// as a shorter tree.
 class RecordReader
 {
 public:
-    explicit RecordReader(std::istream &stream);
+    explicit RecordReader(std::string_view bytes);
+    // Over `plain` from `offset` on, wiping and handing back the bytes behind the cursor as it moves
+    // on (PlainBuffer::releaseBefore), so that the payload and the tree read from it are never
+    // resident in full at the same time.
+    RecordReader(PlainBuffer &plain, std::size_t offset);
+    RecordReader(const RecordReader &) = delete;
+    RecordReader &operator=(const RecordReader &) = delete;
 
     // The next byte, not consumed.
     std::uint8_t peekByte();
     std::uint8_t readByte();
     std::uint16_t readUInt16();
     std::uint32_t readUInt32();
-    // A variable-length integer giving the length, then that many bytes.
-    std::string readString();
-    std::string readBytes(std::uint64_t count);
-    // The same into `target`, whose contents mean nothing once a read failed.
-    void readString(std::string &target);
-    void readBytes(std::uint64_t count, std::string &target);
-    // A length-prefixed string kept in texts(): `target` borrows it.
-    void readText(TreeText &target);
+    // The next `count` bytes, valid until the next read.
+    std::string_view readBytes(std::uint64_t count);
+    // A length-prefixed string (a variable-length integer, then that many bytes) kept in texts():
+    // the text `index` of `target` then borrows it.
+    template <std::size_t Count>
+    void readText(HeldTexts<Count> &target, std::size_t index);
     // Extended data: no bytes leave it without a string of its own.
     void readBytes(std::uint64_t count, ExtendedBytes &target);
 
@@ -45,160 +48,121 @@ public:
     void declareEntries(std::uint64_t count);
     void declareFields(std::uint64_t count);
 
-    // Where readText keeps what it reads: an entry read with this reader holds a share of it.
+    // Where readText keeps what it reads.
     TextArena &texts() { return m_texts; }
-
-    // For a reader on memory, the bytes not read yet (none for a stream), and taking `count` of them
-    // (at most all): a record reader may take a whole common record in one step, and falls back to
-    // the reads above, from the record's start, for anything else.
-    std::string_view unreadMemory() const
-    {
-        return m_memory ? std::string_view(m_memory->current(), m_memory->available()) : std::string_view();
-    }
-    void consume(std::size_t count) { m_memory->skip(count); }
-    // Within such bytes: the text whose one-byte length (below 128) stands at `offset`, when all of
-    // it is there, or nothing; and the big-endian u32 at `offset`, which the caller has checked is there.
-    static std::optional<std::string_view> shortTextAt(std::string_view bytes, std::size_t offset);
-    static std::uint32_t uint32At(std::string_view bytes, std::size_t offset);
-
-    // For a reader on memory: the bytes read so far, and moving on to a later position.
-    bool readsMemory() const { return m_memory != nullptr; }
-    std::size_t position() const { return m_memory->position(); }
-    void skipTo(std::size_t position) { m_memory->skip(position - m_memory->position()); }
+    // Bytes read so far.
+    std::size_t position() const { return static_cast<std::size_t>(m_current - m_begin); }
 
 private:
-    // Longer strings go through the binary reader, which allocates only for bytes that are there.
-    static constexpr std::uint64_t directStringLength = 4096;
-
-    // Records are read a few bytes at a time, millions of them for a large store: straight from the
-    // stream's buffer, without the stream's per-call sentry, and from memory (the common case)
-    // without leaving this header, so that the record readers inline it.
-    void readRaw(unsigned char *data, std::size_t count);
-    void readRawFromStream(unsigned char *data, std::size_t count);
-    std::uint8_t peekFromStream();
-    void readBytesFromStream(std::uint64_t count, std::string &target);
-    // The next `count` bytes of m_memory, consumed.
-    const char *takeFromMemory(std::size_t count);
+    // The text whose one-byte length (below 128) stands first in `bytes`, when all of it is there.
+    static std::optional<std::string_view> shortTextAt(std::string_view bytes);
+    static std::uint32_t uint32At(const char *bytes);
+    // The length of a text, a variable-length integer.
+    std::uint64_t readLength();
+    // The next `count` bytes, consumed.
+    const char *take(std::size_t count)
+    {
+        if (static_cast<std::size_t>(m_end - m_current) < count) {
+            failShortRead();
+        }
+        const char *const bytes = m_current;
+        advance(count);
+        return bytes;
+    }
+    void advance(std::size_t count)
+    {
+        // The bytes behind the cursor go back before it moves: those being passed over are still
+        // the caller's to read.
+        if (m_release && position() >= m_nextRelease) {
+            releaseBehind();
+        }
+        m_current += count;
+    }
+    // Copies the next room.size() bytes there, handing back the bytes behind as it goes: a text as
+    // large as the payload must not be resident twice.
+    void takeInto(std::span<char> room);
+    void releaseBehind();
     [[noreturn]] void failShortRead();
-    [[noreturn]] void failFromMemory();
-    void readStringWithLongLength(std::string &target);
-    void readTextSlowly(TreeText &target);
-    void checkStream();
 
-    std::istream &m_stream;
-    Basalt::BinaryReader m_reader;
-    // Set when the stream reads from memory (a plain payload): the bytes are then taken from there
-    // directly. The stream's state is checked when the reader is made and after every read through
-    // the stream; reading from the buffer leaves it alone, except for a short read.
-    MemoryInputBuffer *m_memory = nullptr;
+    const char *m_begin;
+    const char *m_current;
+    const char *m_end;
+    PlainBuffer *m_release = nullptr;
+    std::size_t m_releaseOffset = 0;
+    std::size_t m_nextRelease = 0;
     TextArena m_texts;
     std::uint64_t m_declaredEntries = 0;
     std::uint64_t m_declaredFields = 0;
 };
 
-inline const char *RecordReader::takeFromMemory(std::size_t count)
-{
-    if (m_memory->available() < count) {
-        failFromMemory();
-    }
-    const char *bytes = m_memory->current();
-    m_memory->skip(count);
-    return bytes;
-}
-
-inline void RecordReader::readRaw(unsigned char *data, std::size_t count)
-{
-    if (m_memory) {
-        std::memcpy(data, takeFromMemory(count), count);
-        return;
-    }
-    readRawFromStream(data, count);
-}
-
 inline std::uint8_t RecordReader::peekByte()
 {
-    if (m_memory) {
-        if (m_memory->available() == 0) {
-            failShortRead();
-        }
-        return static_cast<std::uint8_t>(*m_memory->current());
+    if (m_current == m_end) {
+        failShortRead();
     }
-    return peekFromStream();
+    return static_cast<std::uint8_t>(*m_current);
 }
 
 inline std::uint8_t RecordReader::readByte()
 {
-    unsigned char byte = 0;
-    readRaw(&byte, 1);
-    return byte;
+    return static_cast<std::uint8_t>(*take(1));
 }
 
 inline std::uint16_t RecordReader::readUInt16()
 {
-    unsigned char bytes[2];
-    readRaw(bytes, sizeof bytes);
+    const auto *bytes = reinterpret_cast<const unsigned char *>(take(2));
     return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
 }
 
-inline std::uint32_t RecordReader::uint32At(std::string_view bytes, std::size_t offset)
+inline std::uint32_t RecordReader::uint32At(const char *bytes)
 {
-    const auto byte = [&](std::size_t index) {
-        return static_cast<std::uint32_t>(std::uint8_t(bytes[offset + index]));
-    };
+    const auto byte = [&](std::size_t index) { return static_cast<std::uint32_t>(std::uint8_t(bytes[index])); };
     return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
 }
 
 inline std::uint32_t RecordReader::readUInt32()
 {
-    char bytes[4];
-    readRaw(reinterpret_cast<unsigned char *>(bytes), sizeof bytes);
-    return uint32At({bytes, sizeof bytes}, 0);
+    return uint32At(take(4));
 }
 
-inline std::optional<std::string_view> RecordReader::shortTextAt(std::string_view bytes, std::size_t offset)
+inline std::optional<std::string_view> RecordReader::shortTextAt(std::string_view bytes)
 {
-    if (offset >= bytes.size()) {
+    if (bytes.empty()) {
         return std::nullopt;
     }
-    const auto first = static_cast<std::uint8_t>(bytes[offset]);
+    const auto first = static_cast<std::uint8_t>(bytes[0]);
     const std::size_t length = first & 0x7Fu;
-    if (!(first & 0x80) || bytes.size() - offset - 1 < length) {
+    if (!(first & 0x80) || bytes.size() - 1 < length) {
         return std::nullopt;
     }
-    return bytes.substr(offset + 1, length);
+    return bytes.substr(1, length);
 }
 
-inline void RecordReader::readString(std::string &target)
+inline std::string_view RecordReader::readBytes(std::uint64_t count)
 {
-    const auto first = peekByte();
-    if (first & 0x80) {
-        // A length below 128, as for nearly every label, name and value: one byte.
-        readByte();
-        readBytes(first & 0x7Fu, target);
-        return;
+    if (count > static_cast<std::uint64_t>(m_end - m_current)) {
+        failShortRead();
     }
-    readStringWithLongLength(target);
+    const auto length = static_cast<std::size_t>(count);
+    return {take(length), length};
 }
 
-inline void RecordReader::readText(TreeText &target)
+template <std::size_t Count>
+void RecordReader::readText(HeldTexts<Count> &target, std::size_t index)
 {
-    // The length byte and the bytes in one step; a long text, or one cut short, goes the slow way.
-    if (const auto text = shortTextAt(unreadMemory(), 0)) {
-        m_memory->skip(1 + text->size());
-        target.borrow(m_texts.keep(*text));
+    // A length below 128, as for nearly every label, name and value: the length byte and the bytes
+    // in one step.
+    if (const auto text = shortTextAt({m_current, static_cast<std::size_t>(m_end - m_current)})) {
+        advance(1 + text->size());
+        target.keep(index, m_texts, *text);
         return;
     }
-    readTextSlowly(target);
-}
-
-inline void RecordReader::readBytes(std::uint64_t count, std::string &target)
-{
-    if (count <= directStringLength && m_memory) {
-        const auto length = static_cast<std::size_t>(count);
-        target.assign(takeFromMemory(length), length);
-        return;
+    const auto length = readLength();
+    // Checked before the room is taken: a length is only as good as the bytes behind it.
+    if (length > static_cast<std::uint64_t>(m_end - m_current)) {
+        failShortRead();
     }
-    readBytesFromStream(count, target);
+    takeInto(target.keepRoom(index, m_texts, static_cast<std::size_t>(length)));
 }
 
 } // namespace Io

@@ -1,10 +1,10 @@
 #include "storefile/siblinglabels.h"
 
 #include "storefile/entry.h"
+#include "storefile/keyedhash.h"
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 
 namespace Io {
 
@@ -44,6 +44,7 @@ bool SiblingLabels::isTakenInMany(std::string_view candidate, const std::vector<
     const auto hash = hashOf(candidate);
     const auto mask = m_slots.size() - 1;
     for (auto position = hash & mask;; position = (position + 1) & mask) {
+        ++m_probes;
         const auto &slot = m_slots[position];
         if (slot.sibling == 0) {
             return false;
@@ -54,17 +55,17 @@ bool SiblingLabels::isTakenInMany(std::string_view candidate, const std::vector<
     }
 }
 
-void SiblingLabels::renumber(TreeText &label, const std::vector<Entry *> &siblings)
+std::string SiblingLabels::renumbered(std::string_view label, const std::vector<Entry *> &siblings)
 {
     // Labels are only ever added while reading, so a suffix once found taken stays taken.
-    const std::string base(label.view());
+    const std::string base(label);
     auto &number = m_nextNumber.try_emplace(base, 2).first->second;
     auto candidate = base + ' ' + std::to_string(number);
     while (isTaken(candidate, siblings)) {
         candidate = base + ' ' + std::to_string(++number);
     }
     ++number;
-    label = candidate;
+    return candidate;
 }
 
 void SiblingLabels::index(const std::vector<Entry *> &siblings)
@@ -82,8 +83,10 @@ void SiblingLabels::insert(std::uint32_t sibling, std::uint32_t hash)
 {
     const auto mask = m_slots.size() - 1;
     auto position = hash & mask;
+    ++m_probes;
     while (m_slots[position].sibling != 0) {
         position = (position + 1) & mask;
+        ++m_probes;
     }
     m_slots[position] = {sibling, hash};
 }
@@ -101,7 +104,7 @@ void SiblingLabels::grow()
 
 std::uint32_t SiblingLabels::hashOf(std::string_view text)
 {
-    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(text));
+    return static_cast<std::uint32_t>(keyedHash(text));
 }
 
 std::uint64_t SiblingLabels::fingerprintOf(std::string_view text)

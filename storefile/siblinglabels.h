@@ -1,9 +1,9 @@
 #pragma once
 
-#include "storefile/treetext.h"
-
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,17 +17,24 @@ class Entry;
 // on each appended child, but without scanning all siblings for every candidate: a file with many
 // equal labels must not cost quadratic time. The labels taken are exactly the siblings' labels, so
 // nothing is copied: a few siblings are simply compared, a large category gets a table of their
-// indices (entries never move, and their labels do not change while the tree is read).
+// indices (entries never move, and their labels do not change while the tree is read). The table
+// hashes with a key drawn per process (keyedHash), so that no label set, not even one chosen by
+// someone who knows this code, makes its chains long.
 class SiblingLabels
 {
 public:
-    // Gives `label`, about to be appended after `siblings`, the suffix that makes it unique.
-    void makeUnique(TreeText &label, const std::vector<Entry *> &siblings)
+    // For `label`, about to be appended after `siblings`: the label with the suffix that makes it
+    // unique, or nothing when it is unique as it is.
+    std::optional<std::string> uniqueLabel(std::string_view label, const std::vector<Entry *> &siblings)
     {
         if (isTaken(label, siblings)) {
-            renumber(label, siblings);
+            return renumbered(label, siblings);
         }
+        return std::nullopt;
     }
+
+    // The slots of the table looked at so far, in lookups and inserts: what the hashing costs.
+    std::size_t probes() const { return m_probes; }
 
 private:
     static constexpr std::size_t comparedSiblings = 32;
@@ -42,7 +49,7 @@ private:
     bool isTaken(std::string_view candidate, const std::vector<Entry *> &siblings);
     bool isTakenInFew(std::string_view candidate, const std::vector<Entry *> &siblings);
     bool isTakenInMany(std::string_view candidate, const std::vector<Entry *> &siblings);
-    void renumber(TreeText &label, const std::vector<Entry *> &siblings);
+    std::string renumbered(std::string_view label, const std::vector<Entry *> &siblings);
     void index(const std::vector<Entry *> &siblings);
     void insert(std::uint32_t sibling, std::uint32_t hash);
     void grow();
@@ -58,6 +65,7 @@ private:
     // store are indexed whole while it loads.
     std::vector<Slot> m_slots;
     std::size_t m_indexed = 0; // siblings whose labels are in m_slots
+    std::size_t m_probes = 0;
     std::unordered_map<std::string, std::uint64_t> m_nextNumber;
 };
 

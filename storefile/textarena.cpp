@@ -42,6 +42,10 @@ TextArena::TextArena(std::size_t firstBlockSize)
 TextArena::~TextArena()
 {
     closeBlock();
+    // The arena's own share keeps the count above zero.
+    if (m_reservedShares != 0) {
+        m_share.m_blocks->shares.fetch_sub(m_reservedShares, std::memory_order_relaxed);
+    }
 }
 
 void TextArena::closeBlock()
@@ -61,30 +65,29 @@ void TextArena::makeBlocks()
     Share::add(m_share.m_blocks, 1);
 }
 
-std::string_view TextArena::keepInNewBlock(std::string_view bytes)
+char *TextArena::allotInNewBlock(std::size_t size)
 {
-    if (bytes.empty()) {
-        return {};
+    if (size == 0) {
+        return nullptr;
     }
     auto &blocks = static_cast<Blocks *>(this->blocks())->blocks;
     // A text larger than a quarter of a block gets one of its own, before the current block, so that
     // the room left in that one is not given up.
-    if (bytes.size() > m_nextBlockSize / 4 && !blocks.empty()) {
-        auto owned = std::make_unique_for_overwrite<char[]>(bytes.size());
+    if (size > m_nextBlockSize / 4 && !blocks.empty()) {
+        blocks.reserve(blocks.size() + 1);
+        auto owned = std::make_unique_for_overwrite<char[]>(size);
         char *const target = owned.get();
-        copy(target, bytes);
-        blocks.insert(blocks.end() - 1, {std::move(owned), bytes.size()});
-        return {target, bytes.size()};
+        blocks.insert(blocks.end() - 1, {std::move(owned), size});
+        return target;
     }
     closeBlock();
-    const auto blockSize = std::max(bytes.size(), m_nextBlockSize);
+    const auto blockSize = std::max(size, m_nextBlockSize);
     blocks.push_back({std::make_unique_for_overwrite<char[]>(blockSize), blockSize});
     m_nextBlockSize = std::min(m_nextBlockSize * 2, largestBlockSize);
     char *const target = blocks.back().bytes.get();
-    copy(target, bytes);
-    m_free = target + bytes.size();
-    m_left = blockSize - bytes.size();
-    return {target, bytes.size()};
+    m_free = target + size;
+    m_left = blockSize - size;
+    return target;
 }
 
 } // namespace Io

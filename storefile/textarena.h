@@ -91,38 +91,40 @@ public:
     // A copy of `bytes` that lives as long as a share of this arena does. Empty text takes no room.
     std::string_view keep(std::string_view bytes)
     {
-        if (bytes.size() > m_left || bytes.empty()) {
-            return keepInNewBlock(bytes);
-        }
-        char *const target = m_free;
+        char *const target = allot(bytes.size());
         copy(target, bytes);
-        m_free += bytes.size();
-        m_left -= bytes.size();
         return {target, bytes.size()};
     }
-    // A share of the blocks, made on first use.
+    // Room for `size` bytes that lives as long as a share of this arena does, for a text that is
+    // written there in pieces.
+    char *allot(std::size_t size)
+    {
+        if (size > m_left || size == 0) {
+            return allotInNewBlock(size);
+        }
+        char *const target = m_free;
+        m_free += size;
+        m_left -= size;
+        return target;
+    }
+    // A share of the blocks, made on first use. The count is raised for many shares at a time: a
+    // large store's entries and fields each take one as they are read.
     Share share()
     {
-        Share::add(blocks(), 1);
+        if (m_reservedShares == 0) {
+            Share::add(blocks(), reservedShareCount);
+            m_reservedShares = reservedShareCount;
+        }
+        --m_reservedShares;
         return Share(m_share.m_blocks);
     }
-    // `count` shares for the price of one, handed to `receive` one by one: an account and its fields
-    // take theirs at once.
-    template <typename Receive>
-    void handOut(std::size_t count, Receive receive)
-    {
-        if (count == 0) {
-            return;
-        }
-        Share::add(blocks(), count);
-        for (std::size_t handed = 0; handed != count; ++handed) {
-            receive(Share(m_share.m_blocks));
-        }
-    }
+    // Whether `share` is a share of this arena's blocks.
+    bool isSharedBy(const Share &share) const noexcept { return share && share == m_share; }
 
 private:
     static constexpr std::size_t defaultFirstBlockSize = 4 * 1024;
     static constexpr std::size_t largestBlockSize = 1024 * 1024;
+    static constexpr std::size_t reservedShareCount = 1024;
 
     Counted *blocks()
     {
@@ -133,7 +135,7 @@ private:
     }
     void makeBlocks();
     void closeBlock();
-    std::string_view keepInNewBlock(std::string_view bytes);
+    char *allotInNewBlock(std::size_t size);
     // Texts are mostly short. The compiler turns a copy of at most 127 bytes into a string
     // instruction whose start-up costs more than the copy itself; two overlapping words do not.
     static void copy(char *target, std::string_view bytes)
@@ -176,6 +178,8 @@ private:
     char *m_free = nullptr;
     std::size_t m_left = 0;
     std::size_t m_nextBlockSize;
+    // Shares counted already but not handed out yet; given back when the arena goes.
+    std::size_t m_reservedShares = 0;
 };
 
 } // namespace Io

@@ -5,23 +5,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <utility>
 
 namespace Io {
-
-TreeText &TreeText::operator=(TreeText &&other)
-{
-    if (this == &other) {
-        return *this;
-    }
-    if (other.owned()) {
-        takeWithShare(other);
-    } else {
-        // Its bytes stay with the share it leaves behind.
-        assign(other.view());
-    }
-    return *this;
-}
 
 void TreeText::copyWithShare(const TreeText &other)
 {
@@ -33,16 +18,6 @@ void TreeText::copyWithShare(const TreeText &other)
     } else {
         borrow(other.view());
     }
-}
-
-void TreeText::takeWithShare(TreeText &other) noexcept
-{
-    if (this == &other) {
-        return;
-    }
-    release();
-    m_data = std::exchange(other.m_data, nullptr);
-    m_sizeAndOwned = std::exchange(other.m_sizeAndOwned, 0);
 }
 
 void TreeText::assign(std::string_view text)

@@ -6,11 +6,12 @@
 
 namespace Io {
 
-// A label, name or value of the tree: either bytes of its own, or bytes a TextArena keeps (what a
-// read or a copied tree gives) for as long as the holder of the text holds a share of the arena. A
-// plain copy or move has bytes of its own, so it is safe wherever it goes; a holder that takes the
-// share along copies with copyWithShare and moves with takeWithShare. Its own bytes are wiped when
-// freed: values are passwords as often as not.
+template <std::size_t Count>
+class HeldTexts;
+
+// A label, name or value of the tree: bytes of its own, wiped when freed (values are passwords as
+// often as not), or, inside a HeldTexts, bytes that a TextArena keeps. Only HeldTexts borrows, and it
+// moves and copies the arena's share along with its texts; a text of its own moves without a copy.
 class TreeText
 {
 public:
@@ -21,10 +22,11 @@ public:
             assign(text);
         }
     }
+    // A copy has bytes of its own.
     TreeText(const TreeText &other)
         : TreeText(other.view())
     {}
-    TreeText(TreeText &&other) { *this = std::move(other); }
+    TreeText(TreeText &&other) noexcept { take(other); }
     TreeText &operator=(const TreeText &other)
     {
         if (this != &other) {
@@ -32,7 +34,14 @@ public:
         }
         return *this;
     }
-    TreeText &operator=(TreeText &&other);
+    TreeText &operator=(TreeText &&other) noexcept
+    {
+        if (this != &other) {
+            release();
+            take(other);
+        }
+        return *this;
+    }
     TreeText &operator=(std::string_view text)
     {
         assign(text);
@@ -47,22 +56,31 @@ public:
 
     // Bytes of its own, a copy of `text` (which may lie in this text's own bytes).
     void assign(std::string_view text);
-    // For a holder that copies the share of `other`'s holder too: borrows what `other` borrows.
-    void copyWithShare(const TreeText &other);
-    // For a holder that takes over the share of `other`'s holder too: takes the bytes as they are.
-    void takeWithShare(TreeText &other) noexcept;
-    // Points at `kept`, which a TextArena keeps as long as the holder of this text holds a share.
+
+private:
+    template <std::size_t Count>
+    friend class HeldTexts;
+
+    static constexpr std::size_t ownedBit = std::size_t(1) << (sizeof(std::size_t) * 8 - 1);
+
+    bool owned() const noexcept { return (m_sizeAndOwned & ownedBit) != 0; }
+    bool borrowed() const noexcept { return m_data && !owned(); }
+    // Points at `kept`, which an arena keeps for as long as the holder of this text holds a share.
     void borrow(std::string_view kept) noexcept
     {
         release();
         m_data = kept.data();
         m_sizeAndOwned = kept.size();
     }
-
-private:
-    static constexpr std::size_t ownedBit = std::size_t(1) << (sizeof(std::size_t) * 8 - 1);
-
-    bool owned() const noexcept { return (m_sizeAndOwned & ownedBit) != 0; }
+    // What `other` has: the same borrowed bytes, or a copy of its own bytes.
+    void copyWithShare(const TreeText &other);
+    void take(TreeText &other) noexcept
+    {
+        m_data = other.m_data;
+        m_sizeAndOwned = other.m_sizeAndOwned;
+        other.m_data = nullptr;
+        other.m_sizeAndOwned = 0;
+    }
     void release() noexcept
     {
         if (owned()) {

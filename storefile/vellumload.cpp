@@ -5,11 +5,10 @@
 #include "storefile/compression.h"
 #include "storefile/cryptoexception.h"
 #include "storefile/fileformat.h"
-#include "storefile/memorystreams.h"
 #include "storefile/nodeentry.h"
 #include "storefile/parsingexception.h"
 #include "storefile/plainbuffer.h"
-#include "storefile/treereader.h"
+#include "storefile/recordreader.h"
 
 #include <istream>
 #include <string>
@@ -22,8 +21,6 @@ namespace Io {
 namespace {
 
 constexpr std::uint64_t hashCountLength = 4;
-// How far the tree reader gets ahead before the plain bytes behind it are wiped and given back.
-constexpr std::size_t releaseInterval = 1 << 20;
 
 // What the clear header says about the payload.
 struct PayloadLayout
@@ -140,36 +137,23 @@ void decryptPayload(PlainBuffer &payload, const std::string &password, const Key
     }
 }
 
-// The tree and the encrypted extended header from the plain payload. Stream failures inside the
-// payload are malformed contents, not I/O errors of the file. The bytes the reader has passed are
-// wiped and handed back as it goes, so the payload and the tree are never both resident in full.
+// The tree and the encrypted extended header from the plain payload. The bytes the reader has passed
+// are wiped and handed back as it goes, so the payload and the tree are never both resident in full.
 std::unique_ptr<NodeEntry> parsePlainPayload(PlainBuffer &plain, std::uint32_t version,
                                              std::string &encryptedExtendedHeader)
 {
-    MemoryInputBuffer buffer(plain.data(), plain.size());
-    buffer.onConsumed(releaseInterval, [&plain](std::size_t position) { plain.releaseBefore(position); });
-    std::istream stream(&buffer);
-    stream.exceptions(std::ios_base::failbit | std::ios_base::badbit);
+    RecordReader reader(plain, 0);
     try {
         if (version >= FileFormat::encryptedExtendedHeaderVersion) {
-            Basalt::BinaryReader reader(&stream);
-            const auto length = reader.readUInt16BE();
-            encryptedExtendedHeader = reader.readString(length);
+            const auto length = reader.readUInt16();
+            encryptedExtendedHeader = reader.readBytes(length);
         } else {
             encryptedExtendedHeader.clear();
         }
-        // A large tree is read by several threads when its records are sure to read; otherwise, and
-        // for the exact failure of a malformed one, it is read here in one pass.
-        const auto treeOffset = buffer.position();
-        if (auto root = TreeReader::read(plain, treeOffset, TreeReader::optionsFor(plain.size() - treeOffset))) {
-            return root;
-        }
-        return std::make_unique<NodeEntry>(stream);
-    } catch (const std::ios_base::failure &failure) {
-        if (stream.eof()) {
-            throw ParsingException("The file seems to be truncated.");
-        }
-        throw ParsingException(std::string("An IO error occurred when reading internal buffer: ") + failure.what());
+        return std::make_unique<NodeEntry>(reader);
+    } catch (const std::ios_base::failure &) {
+        // The reader fails only where the payload ends.
+        throw ParsingException("The file seems to be truncated.");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "storefile/accountentry.h"
-#include "storefile/memorystreams.h"
+#include "storefile/heldtexts.h"
 #include "storefile/nodeentry.h"
+#include "storefile/recordreader.h"
 #include "storefile/textarena.h"
 #include "storefile/treetext.h"
 
@@ -11,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -44,38 +46,29 @@ TEST(TextArena, KeptTextsKeepTheirBytesAcrossBlocks)
 
 TEST(TextArena, SharesCountTheirBlocks)
 {
-    Io::TextArena arena;
-    const auto text = arena.keep("kept");
+    std::optional<Io::TextArena> arena(std::in_place);
+    const auto text = arena->keep("kept");
     std::vector<Io::TextArena::Share> shares;
-    arena.handOut(3, [&shares](Io::TextArena::Share &&share) { shares.push_back(std::move(share)); });
-    ASSERT_EQ(shares.size(), 3u);
-    EXPECT_TRUE(shares[0] == shares[2]);
+    // More than the arena counts at a time.
+    for (int i = 0; i != 3000; ++i) {
+        shares.push_back(arena->share());
+    }
+    EXPECT_TRUE(shares[0] == shares[2999]);
+    EXPECT_TRUE(arena->isSharedBy(shares[1]));
     Io::TextArena::Share moved = std::move(shares[1]);
     EXPECT_FALSE(shares[1]);
+    EXPECT_FALSE(arena->isSharedBy(shares[1]));
+    arena.reset();
     shares.clear();
+    // The last share holds the blocks.
     EXPECT_EQ(text, "kept");
 }
 
-// A plain copy or move of a text has bytes of its own, wherever it goes; a holder that takes the
-// share along borrows.
-TEST(TreeText, PlainCopiesOwnTheirBytesHoldersWithTheShareBorrow)
+// A text of its own is copied and moved with its bytes; moving it never copies.
+TEST(TreeText, OwnBytesCopyAndMove)
 {
-    std::optional<Io::TextArena> arena(std::in_place);
-    Io::TreeText borrowed;
-    borrowed.borrow(arena->keep("in the arena"));
-    Io::TreeText alongWithShare;
-    alongWithShare.copyWithShare(borrowed);
-    EXPECT_EQ(alongWithShare.view().data(), borrowed.view().data());
-    Io::TreeText taken;
-    taken.takeWithShare(alongWithShare);
-    EXPECT_EQ(taken.view().data(), borrowed.view().data());
-    EXPECT_TRUE(alongWithShare.empty());
-    Io::TreeText copied = borrowed;
-    Io::TreeText moved = std::move(borrowed);
-    arena.reset();
-    EXPECT_EQ(copied.view(), "in the arena");
-    EXPECT_EQ(moved.view(), "in the arena");
-
+    static_assert(std::is_nothrow_move_constructible_v<Io::TreeText>);
+    static_assert(std::is_nothrow_move_assignable_v<Io::TreeText>);
     const Io::TreeText owned(std::string_view("own bytes"));
     Io::TreeText ownedCopy = owned;
     EXPECT_EQ(ownedCopy.view(), "own bytes");
@@ -84,11 +77,55 @@ TEST(TreeText, PlainCopiesOwnTheirBytesHoldersWithTheShareBorrow)
     // From its own bytes: copied before they go.
     ownedCopy = ownedCopy.view().substr(4);
     EXPECT_EQ(ownedCopy.view(), "bytes");
+    const char *const bytes = ownedCopy.view().data();
     Io::TreeText movedOwn = std::move(ownedCopy);
     EXPECT_EQ(movedOwn.view(), "bytes");
+    EXPECT_EQ(movedOwn.view().data(), bytes);
     EXPECT_TRUE(ownedCopy.empty());
     movedOwn = std::string_view();
     EXPECT_TRUE(movedOwn.empty());
+}
+
+// Borrowed texts go wherever their holder goes, with the share that keeps their bytes.
+TEST(HeldTexts, CopiesAndMovesBorrowAlongWithTheShare)
+{
+    static_assert(std::is_nothrow_move_constructible_v<Io::HeldTexts<2>>);
+    static_assert(std::is_nothrow_move_assignable_v<Io::HeldTexts<2>>);
+    std::optional<Io::TextArena> arena(std::in_place);
+    Io::HeldTexts<2> borrowed;
+    borrowed.keep(0, *arena, "in the arena");
+    borrowed.assign(1, "own");
+    const char *const kept = borrowed[0].data();
+    Io::HeldTexts<2> copied = borrowed;
+    EXPECT_EQ(copied[0].data(), kept);
+    EXPECT_NE(copied[1].data(), borrowed[1].data());
+    Io::HeldTexts<2> moved = std::move(borrowed);
+    EXPECT_EQ(moved[0].data(), kept);
+    Io::HeldTexts<2> assigned;
+    assigned = copied;
+    Io::HeldTexts<2> moveAssigned;
+    moveAssigned = std::move(copied);
+    arena.reset();
+    for (const auto *texts : {&moved, &assigned, &moveAssigned}) {
+        EXPECT_EQ((*texts)[0], "in the arena");
+        EXPECT_EQ((*texts)[1], "own");
+    }
+}
+
+// Texts of one holder kept in a second arena: those of the first take bytes of their own, since
+// the holder gives up its share of the first.
+TEST(HeldTexts, ASecondArenaLeavesTheTextsOfTheFirstIntact)
+{
+    std::optional<Io::TextArena> first(std::in_place);
+    Io::HeldTexts<2> texts;
+    texts.keep(0, *first, "first");
+    {
+        Io::TextArena second;
+        texts.keep(1, second, "second");
+    }
+    first.reset();
+    EXPECT_EQ(texts[0], "first");
+    EXPECT_EQ(texts[1], "second");
 }
 
 // Texts read from a store lie in the reader's arena. Whatever is taken out of the tree (a copied or
@@ -110,10 +147,8 @@ protected:
         std::ostringstream out;
         root.serialize(out);
         m_records = out.str();
-        Io::MemoryInputBuffer buffer(m_records.data(), m_records.size());
-        std::istream stream(&buffer);
-        stream.exceptions(std::ios_base::failbit | std::ios_base::badbit);
-        m_root = std::make_unique<Io::NodeEntry>(stream);
+        Io::RecordReader reader(m_records);
+        m_root = std::make_unique<Io::NodeEntry>(reader);
         // Nothing of the tree may point into the records.
         m_records.assign(m_records.size(), '\0');
     }
