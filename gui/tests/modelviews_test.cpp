@@ -6,6 +6,7 @@
 
 #include "entrytree.h"
 
+#include "testing/gui/applicationstate.h"
 #include "testing/gui/screenshot.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ namespace {
 // The models in the views the main window puts them in, for a look at how they show a store.
 TEST(ModelViews, TheTreeAndTheFieldTableShowTheStore)
 {
+    const Testing::ApplicationStateKeeper applicationState;
     // The program brings its own themes; here the system's Breeze stands in.
     QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
     QIcon::setThemeName(QStringLiteral("breeze"));

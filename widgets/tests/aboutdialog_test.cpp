@@ -4,6 +4,7 @@
 
 #include "support/applicationdetails.h"
 
+#include "testing/gui/applicationstate.h"
 #include "testing/gui/modalanswerer.h"
 #include "testing/gui/qtprinters.h"
 
@@ -47,6 +48,8 @@ protected:
         }
         return QPixmap();
     }
+
+    const Testing::ApplicationStateKeeper applicationState;
 };
 
 TEST_F(AboutDialogTest, FormWindow)
