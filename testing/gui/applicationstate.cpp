@@ -1,11 +1,13 @@
 #include "testing/gui/applicationstate.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QMimeData>
 #include <QProcessEnvironment>
 #include <QStyle>
 #include <QTranslator>
@@ -99,6 +101,10 @@ ApplicationState ApplicationState::current()
     state.m_applicationVersion = QCoreApplication::applicationVersion();
     state.m_applicationDisplayName = QGuiApplication::applicationDisplayName();
     state.m_libraryPaths = QCoreApplication::libraryPaths();
+    if (const QMimeData *const data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard)) {
+        state.m_clipboardText = data->text();
+        state.m_clipboardFormats = data->formats();
+    }
     state.m_environment = QProcessEnvironment::systemEnvironment().toStringList();
     state.m_environment.sort();
     state.m_currentDirectory = QDir::currentPath();
@@ -146,6 +152,10 @@ QStringList ApplicationState::differencesTo(const ApplicationState &now) const
                .arg(now.m_applicationName, now.m_organizationName, m_applicationName, m_organizationName));
     differ(m_libraryPaths == now.m_libraryPaths,
            QStringLiteral("the library paths (%1)").arg(listDifference(m_libraryPaths, now.m_libraryPaths)));
+    differ(m_clipboardText == now.m_clipboardText && m_clipboardFormats == now.m_clipboardFormats,
+           QStringLiteral("the clipboard (\"%1\" as %2, was \"%3\" as %4)")
+               .arg(now.m_clipboardText.left(80), now.m_clipboardFormats.join(QLatin1Char(' ')),
+                    m_clipboardText.left(80), m_clipboardFormats.join(QLatin1Char(' '))));
     differ(m_environment == now.m_environment,
            QStringLiteral("the environment (%1)").arg(listDifference(m_environment, now.m_environment)));
     differ(m_currentDirectory == now.m_currentDirectory,
@@ -209,6 +219,13 @@ void ApplicationState::restore() const
     }
     if (now.m_libraryPaths != m_libraryPaths) {
         QCoreApplication::setLibraryPaths(m_libraryPaths);
+    }
+    if (now.m_clipboardText != m_clipboardText || now.m_clipboardFormats != m_clipboardFormats) {
+        if (m_clipboardFormats.isEmpty()) {
+            QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+        } else {
+            QGuiApplication::clipboard()->setText(m_clipboardText, QClipboard::Clipboard);
+        }
     }
     for (const QString &entry : now.m_environment) {
         if (!m_environment.contains(entry)) {

@@ -14,8 +14,8 @@ namespace Testing {
 
 // What a GUI test can change for the whole process and what a later test would see: the
 // application's style, style sheet, palette and font, the icon theme, the default locale, the
-// translators the application owns, its identity, its library paths, the environment, the working
-// directory and the files in the configuration home. Every GUI test binary compares it before and
+// translators the application owns, its identity, its library paths, the clipboard, the environment,
+// the working directory and the files in the configuration home. Every GUI test binary compares it before and
 // after each test (testing/gui/guimain.cpp); a fixture that changes it on purpose keeps it with an
 // ApplicationStateKeeper.
 class ApplicationState
@@ -46,6 +46,8 @@ private:
     QString m_applicationVersion;
     QString m_applicationDisplayName;
     QStringList m_libraryPaths;
+    QString m_clipboardText;
+    QStringList m_clipboardFormats;
     QStringList m_environment;
     QString m_currentDirectory;
     QStringList m_configurationFiles;
