@@ -205,6 +205,19 @@ void EntryFilterModel::forgetFlags() const
     m_lastMapping = nullptr;
 }
 
+bool EntryFilterModel::passesFilter(const QModelIndex &sourceIndex) const
+{
+    if (!sourceIndex.isValid() || sourceIndex.model() != sourceModel()) {
+        return false;
+    }
+    for (auto index = sourceIndex; index.isValid(); index = index.parent()) {
+        if (!filterAcceptsRow(index.row(), index.parent())) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool EntryFilterModel::isNode(const QModelIndex &index) const
 {
     return m_entryModel && m_entryModel->isNode(mapToSource(index));

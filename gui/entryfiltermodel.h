@@ -40,6 +40,11 @@ public:
     void setFilterRegularExpression(const QString &pattern);
     void setFilterRegularExpression(const QRegularExpression &expression);
 
+    // Whether the source row passes the filter as it stands, and every category above it too: whether
+    // the row is shown once the rows are mapped anew (as on a new expression). The main window asks
+    // while a new expression's layout change is about to happen, before the rows are mapped.
+    bool passesFilter(const QModelIndex &sourceIndex) const;
+
     Q_INVOKABLE bool isNode(const QModelIndex &index) const;
     Q_INVOKABLE void setInsertTypeToNode();
     Q_INVOKABLE void setInsertTypeToAccount();

@@ -155,6 +155,40 @@ TEST_F(EntryFilterModelTest, FlagsAreThoseOfTheEntryNowAtTheRow)
     EXPECT_TRUE(isAccountRow(firstUnderMail()));
 }
 
+// Asked while a new expression's layout change is about to happen, passesFilter tells which rows the
+// change leaves shown: the main window lets go of a current row it is going to hide.
+TEST_F(EntryFilterModelTest, PassesFilterForetellsWhatANewExpressionShows)
+{
+    std::vector<QPersistentModelIndex> entries;
+    std::vector<QModelIndex> pending{model.index(0, 0)};
+    while (!pending.empty()) {
+        const auto index = pending.back();
+        pending.pop_back();
+        entries.emplace_back(index);
+        for (auto row = 0; row < model.rowCount(index); ++row) {
+            pending.push_back(model.index(row, 0, index));
+        }
+    }
+    ASSERT_EQ(entries.size(), 8u);
+    for (const auto *const pattern : {"mail", "^x$", "old", "bank", "work", "", "nothing", "o"}) {
+        std::vector<bool> foretold;
+        const auto foretelling = QObject::connect(&filter, &QAbstractItemModel::layoutAboutToBeChanged, [&] {
+            foretold.clear();
+            for (const auto &entry : entries) {
+                foretold.push_back(filter.passesFilter(entry));
+            }
+        });
+        filter.setFilterRegularExpression(QString::fromLatin1(pattern));
+        QObject::disconnect(foretelling);
+        std::vector<bool> shown;
+        for (const auto &entry : entries) {
+            shown.push_back(filter.mapFromSource(entry).isValid());
+        }
+        EXPECT_EQ(foretold, shown) << pattern;
+        EXPECT_FALSE(filter.passesFilter(QModelIndex()));
+    }
+}
+
 TEST_F(EntryFilterModelTest, PassesEntryModelOperationsThrough)
 {
     EXPECT_EQ(filter.entryModel(), &model);

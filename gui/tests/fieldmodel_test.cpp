@@ -438,6 +438,11 @@ struct RowDropCase
     std::vector<std::string> names;
 };
 
+void PrintTo(const RowDropCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class FieldModelRowDrop : public FieldModelTest, public ::testing::WithParamInterface<RowDropCase>
 {};
 
