@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,27 @@ TEST_F(EntryFilterModelTest, PassesFilterForetellsWhatANewExpressionShows)
         EXPECT_EQ(foretold, shown) << pattern;
         EXPECT_FALSE(filter.passesFilter(QModelIndex()));
     }
+}
+
+// With the filter hiding both categories, the base takes a move as a layout change that changes
+// nothing, not even its mappings of the categories below them, which a view's persistent indexes
+// keep: a moved category's mapping kept its old row, and the next expression mapped without end.
+TEST_F(EntryFilterModelTest, AMoveBetweenHiddenCategoriesLeavesNoStaleMapping)
+{
+    GuiTesting::ModelTester tester(&filter);
+    QTreeView view;
+    view.setModel(&filter);
+    view.expandAll();
+    view.setCurrentIndex(
+        filter.mapFromSource(model.index(QtGui::entryFromPath(model, {"accounts", "Mail", "Old", "x"}))));
+    filter.setFilterRegularExpression(QStringLiteral("nothing"));
+    const auto mail = model.index(QtGui::entryFromPath(model, {"accounts", "Mail"}));
+    const auto bank = model.index(QtGui::entryFromPath(model, {"accounts", "Bank"}));
+    ASSERT_TRUE(model.moveRows(mail, 2, 1, bank, 0));
+    filter.setFilterRegularExpression(QStringLiteral("^x$"));
+    EXPECT_EQ(shown(), (std::set<std::string>{"accounts", "Bank", "Old", "x"}));
+    const auto x = filter.mapFromSource(model.index(QtGui::entryFromPath(model, {"accounts", "Bank", "Old", "x"})));
+    EXPECT_EQ(model.entry(filter.mapToSource(x))->label(), "x");
 }
 
 TEST_F(EntryFilterModelTest, PassesEntryModelOperationsThrough)
