@@ -14,6 +14,18 @@ function(casket_library name)
     target_link_libraries(${name} PRIVATE casket_warnings)
 endfunction()
 
+# Every GoogleTest binary of the build, one path a line, in testing/gtest-binaries.list of the build
+# tree, written once the whole tree is configured: scripts/test-shuffled runs each once more whole.
+function(casket_list_test_binary name)
+    set_property(GLOBAL APPEND PROPERTY CASKET_TEST_BINARIES "$<TARGET_FILE:${name}>")
+endfunction()
+function(casket_write_test_binary_list)
+    get_property(binaries GLOBAL PROPERTY CASKET_TEST_BINARIES)
+    list(JOIN binaries "\n" content)
+    file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/testing/gtest-binaries.list CONTENT "${content}\n")
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL casket_write_test_binary_list)
+
 # casket_tests(NAME [DEPS...]): one GoogleTest binary of every .cpp in the calling folder. It depends on
 # casketkeeper, which end-to-end tests run, so that a targeted build never tests a stale executable.
 function(casket_tests name)
@@ -31,13 +43,15 @@ function(casket_tests name)
     # parameter is not appended as bytes.
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
                          PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "ENABLE_ESCAPE_CODES=set:0")
+    casket_list_test_binary(${name})
 endfunction()
 
 # casket_gui_tests(NAME [DEPS...]): one GoogleTest binary of every *_test.cpp (and helper .cpp) in the
 # calling folder, linked with casket_testing_gui, whose main creates the QApplication: offscreen platform,
 # QT_QPA_PLATFORMTHEME=generic, XDG_CONFIG_HOME and XDG_RUNTIME_DIR in a fresh temporary directory,
-# native dialogs off. Every test runs in its own process: styles, fonts, translators and style sheets
-# are process-wide.
+# native dialogs off. CTest runs every test in a process of its own, as the program has a fresh
+# QApplication; none may need that, though: the harness fails a test that leaves the application's
+# state changed, and scripts/test-shuffled runs each binary whole, in a shuffled order.
 # Test suites whose names start with "Xvfb" are real-window checks (see testing/gui/realinput.h): they
 # are left out of the offscreen run and each runs instead on an Xvfb server of its own with
 # QT_QPA_PLATFORM=xcb (the binary's --casket-xvfb flag re-runs it through testing/gui/xvfb-check).
@@ -59,6 +73,7 @@ function(casket_gui_tests name)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES TEST_LIST ${name}_xvfb TEST_FILTER "Xvfb*"
                          EXTRA_ARGS --casket-xvfb
                          PROPERTIES ENVIRONMENT "ENABLE_ESCAPE_CODES=0" LABELS xvfb TIMEOUT 90)
+    casket_list_test_binary(${name})
 endfunction()
 
 # casket_xvfb_test(NAME COMMAND [ARGS...]): a CTest test running its command on an Xvfb server of its

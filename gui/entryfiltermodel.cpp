@@ -6,6 +6,8 @@
 #include "storefile/entry.h"
 #include "storefile/nodeentry.h"
 
+#include <utility>
+
 namespace QtGui {
 
 namespace {
@@ -64,10 +66,27 @@ void EntryFilterModel::setSourceModel(QAbstractItemModel *sourceModel)
                                                   forgetFlags();
                                                   m_rowsFollowAnswers = false;
                                               }));
+        // The base takes a move as a layout change, but when the filter hides both categories it
+        // changes nothing, not even the mappings it keeps of categories below them (for the tree
+        // view's persistent indexes): their keys still hold the rows from before the move. The next
+        // expression then tested rows through those stale keys and mapped without end. Mapped anew.
+        m_sourceConnections.push_back(
+            connect(sourceModel, &QAbstractItemModel::rowsAboutToBeMoved, this,
+                    [this](const QModelIndex &source, int, int, const QModelIndex &destination) {
+                        m_movingBetweenHidden = isHiddenCategory(source) && isHiddenCategory(destination);
+                    }));
     }
     auto *const entryModel = qobject_cast<EntryModel *>(sourceModel);
     QSortFilterProxyModel::setSourceModel(sourceModel);
     m_entryModel = entryModel;
+    if (sourceModel) {
+        // After the base's own handler, which left everything as it was.
+        m_sourceConnections.push_back(connect(sourceModel, &QAbstractItemModel::rowsMoved, this, [this] {
+            if (std::exchange(m_movingBetweenHidden, false)) {
+                invalidate();
+            }
+        }));
+    }
     if (m_entryModel) {
         // The base lets go of a destroyed source as well.
         m_sourceConnections.push_back(connect(m_entryModel, &QObject::destroyed, this, [this] {
@@ -105,6 +124,11 @@ void EntryFilterModel::applyFilterExpression(const Expression &expression)
         invalidate();
         m_rowsFollowAnswers = true;
     }
+}
+
+bool EntryFilterModel::isHiddenCategory(const QModelIndex &sourceIndex) const
+{
+    return sourceIndex.isValid() && !mapFromSource(sourceIndex).isValid();
 }
 
 bool EntryFilterModel::isAccount(const QModelIndex &index) const
@@ -203,6 +227,19 @@ void EntryFilterModel::forgetFlags() const
 {
     m_lastFlagsIndex = QModelIndex();
     m_lastMapping = nullptr;
+}
+
+bool EntryFilterModel::passesFilter(const QModelIndex &sourceIndex) const
+{
+    if (!sourceIndex.isValid() || sourceIndex.model() != sourceModel()) {
+        return false;
+    }
+    for (auto index = sourceIndex; index.isValid(); index = index.parent()) {
+        if (!filterAcceptsRow(index.row(), index.parent())) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool EntryFilterModel::isNode(const QModelIndex &index) const

@@ -40,6 +40,11 @@ public:
     void setFilterRegularExpression(const QString &pattern);
     void setFilterRegularExpression(const QRegularExpression &expression);
 
+    // Whether the source row passes the filter as it stands, and every category above it too: whether
+    // the row is shown once the rows are mapped anew (as on a new expression). The main window asks
+    // while a new expression's layout change is about to happen, before the rows are mapped.
+    bool passesFilter(const QModelIndex &sourceIndex) const;
+
     Q_INVOKABLE bool isNode(const QModelIndex &index) const;
     Q_INVOKABLE void setInsertTypeToNode();
     Q_INVOKABLE void setInsertTypeToAccount();
@@ -49,6 +54,8 @@ protected:
 
 private:
     bool hasAcceptedChildren(const QModelIndex &sourceIndex) const;
+    // A category of the source that the filter does not show.
+    bool isHiddenCategory(const QModelIndex &sourceIndex) const;
     bool isAccount(const QModelIndex &index) const;
     // The answer from the entries' labels, or nothing where the base's own test has to give it.
     std::optional<bool> answerFromLabels(int sourceRow, const QModelIndex &sourceParent) const;
@@ -77,6 +84,9 @@ private:
     // applies a new expression until the source changes (the base then tests only the rows that
     // changed, so a category whose only match went away stays).
     bool m_rowsFollowAnswers = false;
+    // Whether the source is moving rows from one hidden category to another (the base leaves its
+    // mappings alone then).
+    bool m_movingBetweenHidden = false;
 
     EntryModel *m_entryModel = nullptr;
 

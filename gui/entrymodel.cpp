@@ -463,6 +463,11 @@ bool EntryModel::moveRowsDirectly(const QModelIndex &sourceParent, int sourceRow
 
 Qt::ItemFlags EntryModel::flags(const QModelIndex &index) const
 {
+    // The root (the view's empty space) is nothing to edit or drag, and a drop there moves nothing:
+    // entries go into a category.
+    if (!index.isValid()) {
+        return Qt::NoItemFlags;
+    }
     auto flags = QAbstractItemModel::flags(index) | Qt::ItemIsEditable | Qt::ItemIsDragEnabled;
     if (isNode(index)) {
         flags |= Qt::ItemIsDropEnabled;

@@ -253,6 +253,11 @@ QMimeData *FieldModel::mimeData(const QModelIndexList &indexes) const
 bool FieldModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
                               const QModelIndex &parent)
 {
+    // Below the last field, or on the empty area under the rows (row -1), the dropped fields go after
+    // the last field: the base takes row -1 there as row 0 and wrote them over the first field.
+    if (!parent.isValid() && (row < 0 || row > fieldCount())) {
+        row = fieldCount();
+    }
     // Dragged cells are written into the cells they were dropped on; reporting that as handled would
     // let a move drag remove its source cells.
     if (QAbstractTableModel::dropMimeData(data, action, row, column, parent)) {
@@ -338,6 +343,11 @@ bool FieldModel::moveRows(const QModelIndex &sourceParent, int sourceRow, int co
 
 Qt::ItemFlags FieldModel::flags(const QModelIndex &index) const
 {
+    // The root is the space between and below the rows: fields are dropped there, while there is an
+    // account to take them.
+    if (!index.isValid()) {
+        return m_fields ? Qt::ItemIsDropEnabled : Qt::NoItemFlags;
+    }
     return QAbstractTableModel::flags(index) | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
 }
 

@@ -57,7 +57,7 @@ MainWindow::MainWindow(QSettings &settings, Feldspar::QtGuiSettings *qtSettings,
     , qtSettings(qtSettings)
 {
     ui->setupUi(this);
-    setStyleSheet(windowStyleSheet());
+    Feldspar::setPaletteStyleSheet(this, windowStyleSheet);
     setSomethingChanged(false);
     updateUiStatus();
 

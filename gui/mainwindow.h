@@ -102,6 +102,10 @@ private:
     Io::VellumSaveFlags saveOptions() const;
     bool showNoAccount();
     void applyDefaultExpanding(const QModelIndex &parent);
+    // Clears the tree's current row (with the usual signals) when the filter is about to hide it.
+    void releaseCurrentEntryToBeHidden();
+    // Empties the field table when its account is not the tree's current entry any more.
+    void releaseAccountNotCurrent();
     // Keeps the store's changed mark, the field table and the tree's current entry in step with
     // edits, undo and redo included.
     void connectTreeAndTable();

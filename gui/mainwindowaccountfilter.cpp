@@ -12,6 +12,7 @@
 #include "storefile/nodeentry.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -43,11 +44,36 @@ void MainWindow::accountSelected(const QModelIndex &selected, const QModelIndex 
 
 void MainWindow::applyFilter(const QString &filterText)
 {
+    // The filter takes a new expression as one layout change, after which a current row it hides is
+    // simply gone: the selection model tells no one. The tree lets go of it just before, while it is
+    // still shown, so that the field table empties as on any other change of the current row.
+    const auto releasing = connect(entryFilterModel, &QAbstractItemModel::layoutAboutToBeChanged, this,
+                                   &MainWindow::releaseCurrentEntryToBeHidden);
     entryFilterModel->setFilterRegularExpression(accountFilterExpression(filterText));
+    disconnect(releasing);
     if (!filterText.isEmpty()) {
         ui->treeView->expandAll();
     } else {
         applyDefaultExpanding(QModelIndex());
+    }
+}
+
+void MainWindow::releaseCurrentEntryToBeHidden()
+{
+    QItemSelectionModel *const selection = ui->treeView->selectionModel();
+    const QModelIndex current = selection->currentIndex();
+    if (current.isValid() && !entryFilterModel->passesFilter(entryFilterModel->mapToSource(current))) {
+        selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+}
+
+void MainWindow::releaseAccountNotCurrent()
+{
+    // Qt drops a current row without a signal when a layout change hides it (a move under the filter)
+    // or when a category above it goes (a rename that no longer matches): the table follows.
+    Io::AccountEntry *const account = fieldModel->accountEntry();
+    if (account && entryModel->entry(entryFilterModel->mapToSource(ui->treeView->currentIndex())) != account) {
+        fieldModel->setAccountEntry(nullptr);
     }
 }
 

@@ -477,6 +477,8 @@ void MainWindow::connectTreeAndTable()
         connect(model, &QAbstractItemModel::rowsMoved, this, qOverload<>(&MainWindow::setSomethingChanged));
     }
     connect(entryModel, &QAbstractItemModel::rowsAboutToBeRemoved, this, &MainWindow::releaseRemovedAccount);
+    connect(entryFilterModel, &QAbstractItemModel::rowsRemoved, this, &MainWindow::releaseAccountNotCurrent);
+    connect(entryFilterModel, &QAbstractItemModel::layoutChanged, this, &MainWindow::releaseAccountNotCurrent);
     connect(entryModel, &QAbstractItemModel::modelAboutToBeReset, this,
             [this] { fieldModel->setAccountEntry(nullptr); });
     // The tree view as context: the undo stack is cleared while the window's children are deleted,

@@ -53,8 +53,10 @@ PasswordGeneratorDialog::PasswordGeneratorDialog(QWidget *parent, RandomSource s
 {
     form->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setStyleSheet(QStringLiteral("%1 QCommandLinkButton  { font-size: 12pt; color: %2; font-weight: normal; }")
-                      .arg(Feldspar::dialogStyleSheet(), Feldspar::headingColor().name()));
+    Feldspar::setPaletteStyleSheet(this, [] {
+        return QStringLiteral("%1 QCommandLinkButton  { font-size: 12pt; color: %2; font-weight: normal; }")
+            .arg(Feldspar::dialogStyleSheet(), Feldspar::headingColor().name());
+    });
     setWindowFlags(titleBarWithCloseButtonOnly);
 
     connect(form->generatePassowordCommandLinkButton, &QCommandLinkButton::clicked, this,

@@ -33,7 +33,7 @@ AboutDialog::AboutDialog(QWidget *parent, const QString &applicationName, const 
 {
     m_ui->setupUi(this);
     markAsHeading(m_ui->productNameLabel);
-    setStyleSheet(dialogStyleSheet());
+    setPaletteStyleSheet(this, dialogStyleSheet);
     setWindowFlags(Qt::Tool);
 
     m_ui->productNameLabel->setText(orFallback(

@@ -1,11 +1,15 @@
 #include "widgets/dialogstylesheet.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QStringList>
 #include <QStyle>
 #include <QVariant>
 #include <QWidget>
+
+#include <utility>
 
 namespace Feldspar {
 
@@ -23,13 +27,44 @@ constexpr int lightestDarkValue = 205;
 constexpr int greatestPlainSaturation = 62;
 constexpr QColor lightHeadingColor(0x00, 0x33, 0x99);
 
+// Sets its widget's style sheet anew on each change of the application palette. The application is
+// told of every change; the widgets only once its event loop runs.
+class PaletteStyleSheet : public QObject
+{
+public:
+    PaletteStyleSheet(QWidget *widget, std::function<QString()> build)
+        : QObject(widget)
+        , m_widget(widget)
+        , m_build(std::move(build))
+    {
+        m_widget->setStyleSheet(m_build());
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ApplicationPaletteChange && watched == QCoreApplication::instance()) {
+            m_widget->setStyleSheet(m_build());
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+    std::function<QString()> m_build;
+};
+
 } // namespace
 
-const QString &dialogStyleSheet()
+QString dialogStyleSheet()
 {
-    static const QString styleSheet =
-        QString::fromLatin1(styleSheetTemplate).arg(frameLineColor().name(), headingColor().name());
-    return styleSheet;
+    return QString::fromLatin1(styleSheetTemplate).arg(frameLineColor().name(), headingColor().name());
+}
+
+void setPaletteStyleSheet(QWidget *widget, std::function<QString()> build)
+{
+    new PaletteStyleSheet(widget, std::move(build));
 }
 
 QColor frameLineColor()

@@ -3,14 +3,20 @@
 #include <QColor>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace Feldspar {
 
 // The style sheet every dialog shares: a main area named "mainWidget" in the base colours, a button
 // row named "bottomWidget" with a line above it, and headings (see markAsHeading). Built from the
-// application palette on the first call and kept unchanged afterwards.
-const QString &dialogStyleSheet();
+// application palette as it is now.
+QString dialogStyleSheet();
+
+// Gives widget the style sheet that build makes from the application palette, and makes it again
+// whenever that palette changes: the sheet holds colours of the palette it was made from.
+void setPaletteStyleSheet(QWidget *widget, std::function<QString()> build);
 
 // The window colour made a little darker: the line above a dialog's button row.
 QColor frameLineColor();

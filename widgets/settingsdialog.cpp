@@ -26,7 +26,7 @@ SettingsDialog::SettingsDialog(QWidget *parent)
 {
     m_ui->setupUi(this);
     markAsHeading(m_ui->headingLabel);
-    setStyleSheet(dialogStyleSheet());
+    setPaletteStyleSheet(this, dialogStyleSheet);
 
     m_categoryFilterModel->setSourceModel(m_categoryModel);
     m_ui->categoriesListView->setModel(m_categoryFilterModel);

@@ -8,7 +8,6 @@
 
 #include <iostream>
 #include <memory>
-#include <vector>
 
 namespace Feldspar {
 
@@ -25,21 +24,15 @@ QString besideExecutable(const QString &relativePath)
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') + relativePath);
 }
 
-// Installed translators stay alive until the process ends; kept here so they are not lost.
-std::vector<QTranslator *> &installedTranslators()
-{
-    static auto *const translators = new std::vector<QTranslator *>;
-    return *translators;
-}
-
-// Tries the directories in order; on success installs the translator and returns the directory.
+// Tries the directories in order; on success installs the translator and returns the directory. The
+// translator belongs to the application it translates for, and goes with it.
 QString loadFirst(const QString &fileName, const QStringList &directories)
 {
     auto translator = std::make_unique<QTranslator>();
     for (const QString &directory : directories) {
         if (translator->load(fileName, directory)) {
             QCoreApplication::installTranslator(translator.get());
-            installedTranslators().push_back(translator.release());
+            translator.release()->setParent(QCoreApplication::instance());
             return directory;
         }
     }

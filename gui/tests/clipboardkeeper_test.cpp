@@ -1,7 +1,10 @@
 #include "gui/clipboardkeeper.h"
 
+#include "testing/gui/applicationstate.h"
+
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTest>
@@ -26,12 +29,25 @@ QByteArray hintOnClipboard()
     return data ? data->data(QString::fromLatin1(ClipboardKeeper::passwordManagerHintFormat)) : QByteArray();
 }
 
-// Waits past a clearing that is due after lifetime.
-void waitPast(std::chrono::milliseconds lifetime)
+// Waits for the keeper's clearing to empty the clipboard, however late a loaded machine lets its timer
+// fire (up to ten seconds).
+::testing::AssertionResult clearedInTime()
 {
-    QTest::qWait(static_cast<int>(lifetime.count()) + 150);
+    if (QTest::qWaitFor([] { return clipboard().text().isEmpty(); }, 10000)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the clipboard still holds \"" << clipboard().text().toStdString() << "\"";
 }
 
+// For a copy that has to stay: waits well past any clearing that could have been due after lifetime.
+// Only a keeper that clears what it should not can fail the check after it, whatever the load.
+void waitWellPast(std::chrono::milliseconds lifetime)
+{
+    QTest::qWait(static_cast<int>(2 * lifetime.count()));
+}
+
+// The application's one keeper, with a short secret lifetime; its copy, its time and the clipboard
+// are given back when a test ends.
 class ClipboardKeeperTest : public ::testing::Test
 {
 protected:
@@ -40,8 +56,17 @@ protected:
         clipboard().clear(QClipboard::Clipboard);
         keeper.setSecretLifetime(60ms);
     }
+    void TearDown() override
+    {
+        keeper.clearOurCopy();
+        keeper.setSecretLifetime(lifetime);
+    }
 
+    const Testing::ApplicationStateKeeper applicationState;
     ClipboardKeeper &keeper = ClipboardKeeper::instance();
+
+private:
+    const std::chrono::milliseconds lifetime = keeper.secretLifetime();
 };
 
 TEST_F(ClipboardKeeperTest, IsOneObjectOwnedByTheApplication)
@@ -86,8 +111,12 @@ TEST_P(ClipboardKeeperLifetime, ClearsWhenATimeApplies)
     const LifetimeCase &c = GetParam();
     keeper.copy(QStringLiteral("value"), c.content, c.lifetime);
     EXPECT_EQ(keeper.isClearingDue(), c.cleared);
-    waitPast(std::max(c.lifetime, keeper.secretLifetime()));
-    EXPECT_EQ(clipboard().text(), c.cleared ? QString() : QStringLiteral("value"));
+    if (c.cleared) {
+        EXPECT_TRUE(clearedInTime());
+    } else {
+        waitWellPast(std::max(c.lifetime, keeper.secretLifetime()));
+        EXPECT_EQ(clipboard().text(), QStringLiteral("value"));
+    }
     EXPECT_FALSE(keeper.isClearingDue());
 }
 
@@ -104,13 +133,13 @@ TEST_F(ClipboardKeeperTest, LeavesNewerTextAlone)
     keeper.copy(QStringLiteral("secret"), ClipboardContent::Secret);
     clipboard().setText(QStringLiteral("typed elsewhere"));
     EXPECT_FALSE(keeper.holdsOurCopy());
-    waitPast(keeper.secretLifetime());
+    waitWellPast(keeper.secretLifetime());
     EXPECT_EQ(clipboard().text(), QStringLiteral("typed elsewhere"));
 
     // The same text put there by someone else is not our copy either.
     keeper.copy(QStringLiteral("secret"), ClipboardContent::Secret);
     clipboard().setText(QStringLiteral("secret"));
-    waitPast(keeper.secretLifetime());
+    waitWellPast(keeper.secretLifetime());
     EXPECT_EQ(clipboard().text(), QStringLiteral("secret"));
 }
 
@@ -119,17 +148,19 @@ TEST_F(ClipboardKeeperTest, ALaterCopyReplacesTheEarlierClearing)
     keeper.copy(QStringLiteral("first"), ClipboardContent::Secret);
     keeper.copy(QStringLiteral("second"), ClipboardContent::Plain);
     EXPECT_FALSE(keeper.isClearingDue());
-    waitPast(keeper.secretLifetime());
+    waitWellPast(keeper.secretLifetime());
     EXPECT_EQ(clipboard().text(), QStringLiteral("second"));
 
-    // A timed copy is cleared its own time after the last copy, not after the first.
+    // A timed copy is cleared its own time after the last copy, not after the first: the clearing
+    // comes no sooner than 200 ms after the fourth (a coarse timer may fire 5 % early), however long
+    // the machine took in between.
     keeper.copy(QStringLiteral("third"), ClipboardContent::Plain, 200ms);
     QTest::qWait(120);
+    QElapsedTimer sinceFourth;
+    sinceFourth.start();
     keeper.copy(QStringLiteral("fourth"), ClipboardContent::Plain, 200ms);
-    QTest::qWait(120);
-    EXPECT_EQ(clipboard().text(), QStringLiteral("fourth"));
-    waitPast(100ms);
-    EXPECT_EQ(clipboard().text(), QString());
+    ASSERT_TRUE(clearedInTime());
+    EXPECT_GE(sinceFourth.elapsed(), 190);
 }
 
 TEST_F(ClipboardKeeperTest, ClearsOnlyItsOwnCopyOnRequest)

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,61 @@ TEST_F(EntryFilterModelTest, FlagsAreThoseOfTheEntryNowAtTheRow)
     filter.setFilterRegularExpression(QStringLiteral("work"));
     EXPECT_EQ(firstUnderMail().data().toString(), QStringLiteral("Work"));
     EXPECT_TRUE(isAccountRow(firstUnderMail()));
+}
+
+// Asked while a new expression's layout change is about to happen, passesFilter tells which rows the
+// change leaves shown: the main window lets go of a current row it is going to hide.
+TEST_F(EntryFilterModelTest, PassesFilterForetellsWhatANewExpressionShows)
+{
+    std::vector<QPersistentModelIndex> entries;
+    std::vector<QModelIndex> pending{model.index(0, 0)};
+    while (!pending.empty()) {
+        const auto index = pending.back();
+        pending.pop_back();
+        entries.emplace_back(index);
+        for (auto row = 0; row < model.rowCount(index); ++row) {
+            pending.push_back(model.index(row, 0, index));
+        }
+    }
+    ASSERT_EQ(entries.size(), 8u);
+    for (const auto *const pattern : {"mail", "^x$", "old", "bank", "work", "", "nothing", "o"}) {
+        std::vector<bool> foretold;
+        const auto foretelling = QObject::connect(&filter, &QAbstractItemModel::layoutAboutToBeChanged, [&] {
+            foretold.clear();
+            for (const auto &entry : entries) {
+                foretold.push_back(filter.passesFilter(entry));
+            }
+        });
+        filter.setFilterRegularExpression(QString::fromLatin1(pattern));
+        QObject::disconnect(foretelling);
+        std::vector<bool> shown;
+        for (const auto &entry : entries) {
+            shown.push_back(filter.mapFromSource(entry).isValid());
+        }
+        EXPECT_EQ(foretold, shown) << pattern;
+        EXPECT_FALSE(filter.passesFilter(QModelIndex()));
+    }
+}
+
+// With the filter hiding both categories, the base takes a move as a layout change that changes
+// nothing, not even its mappings of the categories below them, which a view's persistent indexes
+// keep: a moved category's mapping kept its old row, and the next expression mapped without end.
+TEST_F(EntryFilterModelTest, AMoveBetweenHiddenCategoriesLeavesNoStaleMapping)
+{
+    GuiTesting::ModelTester tester(&filter);
+    QTreeView view;
+    view.setModel(&filter);
+    view.expandAll();
+    view.setCurrentIndex(
+        filter.mapFromSource(model.index(QtGui::entryFromPath(model, {"accounts", "Mail", "Old", "x"}))));
+    filter.setFilterRegularExpression(QStringLiteral("nothing"));
+    const auto mail = model.index(QtGui::entryFromPath(model, {"accounts", "Mail"}));
+    const auto bank = model.index(QtGui::entryFromPath(model, {"accounts", "Bank"}));
+    ASSERT_TRUE(model.moveRows(mail, 2, 1, bank, 0));
+    filter.setFilterRegularExpression(QStringLiteral("^x$"));
+    EXPECT_EQ(shown(), (std::set<std::string>{"accounts", "Bank", "Old", "x"}));
+    const auto x = filter.mapFromSource(model.index(QtGui::entryFromPath(model, {"accounts", "Bank", "Old", "x"})));
+    EXPECT_EQ(model.entry(filter.mapToSource(x))->label(), "x");
 }
 
 TEST_F(EntryFilterModelTest, PassesEntryModelOperationsThrough)

@@ -54,7 +54,7 @@ TEST(EntryModelWithoutRoot, IsEmptyButTheTopLevelMayHaveChildren)
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_TRUE(model.hasChildren());
     EXPECT_FALSE(model.index(0, 0).isValid());
-    EXPECT_EQ(model.flags(QModelIndex()), Qt::ItemIsEditable | Qt::ItemIsDragEnabled);
+    EXPECT_EQ(model.flags(QModelIndex()), Qt::NoItemFlags);
     EXPECT_EQ(model.rootEntry(), nullptr);
     EXPECT_EQ(model.insertType(), Io::EntryType::Node);
     EXPECT_FALSE(model.dropMimeData(nullptr, Qt::MoveAction, -1, 0, QModelIndex()));
@@ -130,6 +130,8 @@ TEST_F(EntryModelTest, FlagsAcceptDropsOnCategoriesOnly)
     EXPECT_EQ(model.flags(indexOf({"accounts"})), common | Qt::ItemIsDropEnabled);
     EXPECT_EQ(model.flags(indexOf({"accounts", "Mail"})), common | Qt::ItemIsDropEnabled);
     EXPECT_EQ(model.flags(indexOf({"accounts", "Mail", "Work"})), common);
+    // The space around the root takes no drop (the move would be refused) and is nothing to edit.
+    EXPECT_EQ(model.flags(QModelIndex()), Qt::NoItemFlags);
     EXPECT_TRUE(model.isNode(indexOf({"accounts", "Mail"})));
     EXPECT_FALSE(model.isNode(indexOf({"accounts", "Mail", "Work"})));
     EXPECT_FALSE(model.isNode(QModelIndex()));

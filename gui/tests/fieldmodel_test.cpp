@@ -68,6 +68,7 @@ TEST(FieldModelWithoutAccount, HasNoRowsAndRefusesEveryEdit)
     EXPECT_FALSE(model.insertRows(0, 1));
     EXPECT_FALSE(model.removeRows(0, 1));
     EXPECT_FALSE(model.moveRows(QModelIndex(), 0, 1, QModelIndex(), 0));
+    EXPECT_EQ(model.flags(QModelIndex()), Qt::NoItemFlags);
     EXPECT_EQ(model.passwordVisibility(), PasswordVisibility::OnlyWhenEditing);
     QSignalSpy changed(&model, &FieldModel::dataChanged);
     model.setPasswordVisibility(PasswordVisibility::Never);
@@ -430,6 +431,42 @@ TEST_F(FieldModelTest, DroppedCellsAreWrittenIntoTheCellsDroppedOn)
     EXPECT_EQ(account.fields()[1].name(), "password");
 }
 
+struct RowDropCase
+{
+    const char *name;
+    int row;
+    std::vector<std::string> names;
+};
+
+void PrintTo(const RowDropCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class FieldModelRowDrop : public FieldModelTest, public ::testing::WithParamInterface<RowDropCase>
+{};
+
+// A dragged field row dropped between rows is inserted there; below the last field, or on the empty
+// space under the rows (row -1), it goes after the last field. No field is overwritten.
+TEST_P(FieldModelRowDrop, InsertsTheDroppedFieldWhereItFalls)
+{
+    GuiTesting::ModelTester tester(&model);
+    std::unique_ptr<QMimeData> data(model.mimeData({model.index(0, 0), model.index(0, 1)}));
+    EXPECT_FALSE(model.dropMimeData(data.get(), Qt::CopyAction, GetParam().row, -1, QModelIndex()));
+    EXPECT_EQ(names(), GetParam().names);
+    for (const auto &field : account.fields()) {
+        EXPECT_EQ(field.value(), field.name() == "user" ? "jo" : "p\xC3\xA4sswort") << field.name();
+    }
+    EXPECT_EQ(model.rowCount(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FieldModelRowDrop,
+                         ::testing::Values(RowDropCase{"BetweenTheFields", 1, {"user", "user", "password"}},
+                                           RowDropCase{"BeforeTheLastRow", 2, {"user", "password", "user"}},
+                                           RowDropCase{"BelowTheLastRow", 3, {"user", "password", "user"}},
+                                           RowDropCase{"OnTheEmptySpace", -1, {"user", "password", "user"}}),
+                         Testing::caseName);
+
 TEST_F(FieldModelTest, DroppedTextFromElsewhereSetsTheCell)
 {
     QMimeData text;
@@ -448,7 +485,8 @@ TEST_F(FieldModelTest, FixedAnswers)
               all | Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
     EXPECT_EQ(model.flags(model.index(2, 1)),
               all | Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
-    EXPECT_EQ(model.flags(QModelIndex()), all);
+    // Around the rows: fields are dropped there and nothing else.
+    EXPECT_EQ(model.flags(QModelIndex()), Qt::ItemIsDropEnabled);
     EXPECT_EQ(model.headerData(0, Qt::Horizontal), QVariant(QStringLiteral("Name")));
     EXPECT_EQ(model.headerData(1, Qt::Horizontal), QVariant(QStringLiteral("Value")));
     EXPECT_FALSE(model.headerData(2, Qt::Horizontal).isValid());

@@ -1,6 +1,8 @@
 #include "widgets/applyarguments.h"
 #include "widgets/arguments/qtguiarguments.h"
 
+#include "testing/gui/applicationstate.h"
+
 #include <QGuiApplication>
 #include <QIcon>
 
@@ -17,7 +19,14 @@ void onlyEmbeddedThemes()
     unsetenv("ICON_THEME");
 }
 
-TEST(IconFallback, EmptyThemeNameResolvesToTheEmbeddedBreeze)
+// The icon theme, its search paths and the environment are given back afterwards.
+class IconFallback : public ::testing::Test
+{
+    const Testing::ApplicationStateKeeper applicationState;
+};
+using XvfbIconFallback = IconFallback;
+
+TEST_F(IconFallback, EmptyThemeNameResolvesToTheEmbeddedBreeze)
 {
     onlyEmbeddedThemes();
     QIcon::setThemeName(QString());
@@ -30,7 +39,7 @@ TEST(IconFallback, EmptyThemeNameResolvesToTheEmbeddedBreeze)
     EXPECT_FALSE(QIcon::fromTheme(QStringLiteral("document-open")).pixmap(22, 22).isNull());
 }
 
-TEST(IconFallback, EmbeddedDarkAndNumixThemesFallBackOnBreeze)
+TEST_F(IconFallback, EmbeddedDarkAndNumixThemesFallBackOnBreeze)
 {
     onlyEmbeddedThemes();
     for (const char *theme : {"breeze-dark", "Numix"}) {
@@ -42,7 +51,7 @@ TEST(IconFallback, EmbeddedDarkAndNumixThemesFallBackOnBreeze)
 
 // Under a real X server without a desktop Qt's generic theme reports "hicolor", which has none of
 // our icons.
-TEST(XvfbIconFallback, GenericHicolorThemeGetsTheEmbeddedFallback)
+TEST_F(XvfbIconFallback, GenericHicolorThemeGetsTheEmbeddedFallback)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     EXPECT_EQ(QIcon::themeName(), QStringLiteral("hicolor")) << "what the platform reports";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/mainwindow.h"
+#include "testing/gui/applicationstate.h"
 #include "testing/gui/qtprinters.h"
 
 #include <QAbstractItemModel>
@@ -40,7 +41,7 @@ inline QModelIndex indexByLabels(const QAbstractItemModel &model, const QStringL
 }
 
 // A main window on settings of its own (an INI file in a temporary directory), with the identity the
-// GUI start-up gives the application and the embedded icon themes.
+// GUI start-up gives the application and the embedded icon themes, both given back afterwards.
 class MainWindowTest : public ::testing::Test
 {
 protected:
@@ -71,6 +72,7 @@ protected:
     // The path of name inside the test's directory.
     QString file(const QString &name) const { return directory.filePath(name); }
 
+    const Testing::ApplicationStateKeeper applicationState;
     QTemporaryDir directory;
     std::unique_ptr<QSettings> settings;
     std::unique_ptr<QtGui::MainWindow> window;

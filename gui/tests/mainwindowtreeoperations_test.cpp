@@ -5,6 +5,7 @@
 #include "gui/tests/mainwindowfixture.h"
 #include "gui/tests/menuanswerer.h"
 #include "gui/tests/samplestore.h"
+#include "gui/tests/secretlifetime.h"
 #include "testing/gui/modalanswerer.h"
 
 #include <QAction>
@@ -479,7 +480,7 @@ TEST_F(TreeOperations, ShowsPasswordsByTheVisibilityChosen)
 
 TEST_F(TreeOperations, CopiesCellsAsTabSeparatedLinesAndPastesThemBack)
 {
-    QtGui::ClipboardKeeper::instance().setSecretLifetime(60s);
+    const GuiTesting::ScopedSecretLifetime secretLifetime(60s);
     QClipboard &clipboard = *QGuiApplication::clipboard();
     selectAccount();
 
@@ -539,10 +540,11 @@ TEST_F(TreeOperations, ClearsATimedCopyAfterItsTime)
     QClipboard &clipboard = *QGuiApplication::clipboard();
     selectAccount();
     selectCells({{0, 1}});
+    // Waits for the clearing however late a loaded machine lets it come.
+    const auto cleared = [&clipboard] { return QTest::qWaitFor([&] { return clipboard.text().isEmpty(); }, 10000); };
     ASSERT_TRUE(invoke("copyFieldsForXMilliSeconds", 80));
     EXPECT_EQ(clipboard.text(), QStringLiteral("jane.doe"));
-    QTest::qWait(250);
-    EXPECT_EQ(clipboard.text(), QString());
+    EXPECT_TRUE(cleared());
 
     // A plain copy in between keeps the clipboard.
     ASSERT_TRUE(invoke("copyFieldsForXMilliSeconds", 80));
@@ -552,11 +554,10 @@ TEST_F(TreeOperations, ClearsATimedCopyAfterItsTime)
     EXPECT_EQ(clipboard.text(), QStringLiteral("user"));
 
     // A password is cleared even after a plain copy, and also the timed copy leaves others' text alone.
-    QtGui::ClipboardKeeper::instance().setSecretLifetime(80ms);
+    const GuiTesting::ScopedSecretLifetime secretLifetime(80ms);
     selectCells({{1, 1}});
     ASSERT_TRUE(invoke("copyFields"));
-    QTest::qWait(250);
-    EXPECT_EQ(clipboard.text(), QString());
+    EXPECT_TRUE(cleared());
     ASSERT_TRUE(invoke("copyFieldsForXMilliSeconds", 80));
     clipboard.setText(QStringLiteral("newer"));
     QTest::qWait(250);

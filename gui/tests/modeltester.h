@@ -9,9 +9,7 @@
 namespace GuiTesting {
 
 // QAbstractItemModelTester over a model for the tester's lifetime; every objection it raises fails the
-// test, apart from the one about the invalid index's flags: the entry model gives the empty space of
-// the view Qt::ItemIsEditable and Qt::ItemIsDragEnabled on purpose (the tester wants only
-// Qt::ItemIsDropEnabled or nothing there).
+// test.
 class ModelTester
 {
 public:
@@ -38,8 +36,7 @@ private:
     }
     static void record(QtMsgType, const QMessageLogContext &context, const QString &message)
     {
-        if (qstrcmp(context.category, "qt.modeltest") == 0 &&
-            !message.contains(QStringLiteral("flags == Qt::ItemIsDropEnabled || flags == 0"))) {
+        if (qstrcmp(context.category, "qt.modeltest") == 0) {
             objections() << message;
         }
     }

@@ -6,22 +6,28 @@
 
 #include "entrytree.h"
 
+#include "testing/gui/applicationstate.h"
 #include "testing/gui/screenshot.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTableView>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
 // The models in the views the main window puts them in, for a look at how they show a store.
 TEST(ModelViews, TheTreeAndTheFieldTableShowTheStore)
 {
+    const Testing::ApplicationStateKeeper applicationState;
     // The program brings its own themes; here the system's Breeze stands in.
     QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
     QIcon::setThemeName(QStringLiteral("breeze"));
@@ -63,6 +69,44 @@ TEST(ModelViews, TheTreeAndTheFieldTableShowTheStore)
     EXPECT_EQ(editor->text(), QStringLiteral("secret"));
     EXPECT_EQ(editor->echoMode(), QLineEdit::Password);
     Testing::saveScreenshot(table, QStringLiteral("gui-fieldmodel-table"));
+}
+
+// A field row dragged onto the space below the table's rows is taken (the root accepts drops) and
+// copied after the last field; the first field stays as it was.
+TEST(ModelViews, AFieldDroppedBelowTheTablesRowsGoesAfterTheLastField)
+{
+    auto root = GuiTesting::sampleTree();
+    QtGui::EntryModel entries;
+    entries.setRootEntry(root.get());
+    auto *const provider =
+        static_cast<Io::AccountEntry *>(QtGui::entryFromPath(entries, {"accounts", "Mail", "Provider"}));
+    QtGui::FieldModel fields;
+    fields.setAccountEntry(provider);
+    // As the main window's form sets the table up.
+    QTableView table;
+    table.setModel(&fields);
+    table.setDragEnabled(true);
+    table.setDragDropMode(QAbstractItemView::DragDrop);
+    table.setDefaultDropAction(Qt::CopyAction);
+    table.resize(360, 300);
+    table.show();
+    const std::unique_ptr<QMimeData> row(fields.mimeData({fields.index(0, 0), fields.index(0, 1)}));
+    const QPoint below(40, table.viewport()->height() - 10);
+    ASSERT_FALSE(table.indexAt(below).isValid());
+
+    QDragEnterEvent enter(below, Qt::CopyAction, row.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(table.viewport(), &enter);
+    QDragMoveEvent move(below, Qt::CopyAction, row.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(table.viewport(), &move);
+    EXPECT_TRUE(move.isAccepted());
+    QDropEvent drop(QPointF(below), Qt::CopyAction, row.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(table.viewport(), &drop);
+
+    ASSERT_EQ(provider->fields().size(), 3u);
+    EXPECT_EQ(provider->fields()[0].name(), "user");
+    EXPECT_EQ(provider->fields()[1].name(), "password");
+    EXPECT_EQ(provider->fields()[2].name(), "user");
+    EXPECT_EQ(provider->fields()[2].value(), "jo");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "gui/passwordgeneratordialog.h"
 
 #include "gui/clipboardkeeper.h"
+#include "gui/tests/secretlifetime.h"
 #include "storefile/cryptoexception.h"
 #include "testing/gui/modalanswerer.h"
 #include "testing/gui/screenshot.h"
@@ -301,7 +302,7 @@ TEST(PasswordGeneratorDialog, ReportsARandomGeneratorFailure)
 
 TEST(PasswordGeneratorDialog, CopiesTheShownPasswordAsASecret)
 {
-    QtGui::ClipboardKeeper::instance().setSecretLifetime(80ms);
+    const GuiTesting::ScopedSecretLifetime secretLifetime(80ms);
     QClipboard &clipboard = *QGuiApplication::clipboard();
     clipboard.setText(QStringLiteral("before"));
 
@@ -316,8 +317,8 @@ TEST(PasswordGeneratorDialog, CopiesTheShownPasswordAsASecret)
     ASSERT_NE(clipboard.mimeData(), nullptr);
     EXPECT_EQ(clipboard.mimeData()->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArrayLiteral("secret"));
 
-    QTest::qWait(250);
-    EXPECT_EQ(clipboard.text(), QString());
+    // The clearing, however late a loaded machine lets it come.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clipboard.text().isEmpty(); }, 10000));
 
     form.password.clear();
     EXPECT_FALSE(form.copy.isEnabled());
@@ -325,7 +326,7 @@ TEST(PasswordGeneratorDialog, CopiesTheShownPasswordAsASecret)
 
 TEST(PasswordGeneratorDialog, CopiesASelectedPasswordOnlyAsASecret)
 {
-    QtGui::ClipboardKeeper::instance().setSecretLifetime(80ms);
+    const GuiTesting::ScopedSecretLifetime secretLifetime(80ms);
     QClipboard &clipboard = *QGuiApplication::clipboard();
     clipboard.setText(QStringLiteral("before"));
 
@@ -339,8 +340,8 @@ TEST(PasswordGeneratorDialog, CopiesASelectedPasswordOnlyAsASecret)
     EXPECT_EQ(clipboard.text(), form.password.text());
     ASSERT_NE(clipboard.mimeData(), nullptr);
     EXPECT_EQ(clipboard.mimeData()->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArrayLiteral("secret"));
-    QTest::qWait(250);
-    EXPECT_EQ(clipboard.text(), QString());
+    // The clearing, however late a loaded machine lets it come.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clipboard.text().isEmpty(); }, 10000));
     // The line edit's own menu would copy past the keeper.
     EXPECT_EQ(form.password.contextMenuPolicy(), Qt::NoContextMenu);
 }

@@ -1,5 +1,7 @@
 #include "gui/settingsmove.h"
 
+#include "testing/gui/applicationstate.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,7 +12,8 @@
 
 namespace {
 
-// Each test runs in a process of its own with a fresh configuration home (the GUI test harness).
+// The settings files live in the configuration home of the test binary; each test starts without
+// them, and the files it writes go again with the application's identity when it ends.
 class SettingsMove : public testing::Test
 {
 protected:
@@ -25,6 +28,8 @@ protected:
             QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("casketkeeper"), QString()).fileName();
         ASSERT_NE(oldFile, currentFile);
         ASSERT_TRUE(currentFile.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
+        ASSERT_FALSE(QFile::exists(oldFile));
+        ASSERT_FALSE(QFile::exists(currentFile));
     }
 
     static void write(const QString &path, const QByteArray &contents)
@@ -40,6 +45,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    const Testing::ApplicationStateKeeper applicationState;
     QString oldFile;
     QString currentFile;
 };

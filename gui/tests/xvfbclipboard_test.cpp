@@ -3,6 +3,7 @@
 
 #include "gui/clipboardkeeper.h"
 
+#include "gui/tests/secretlifetime.h"
 #include "gui/tests/xclip.h"
 #include "testing/gui/realinput.h"
 
@@ -28,7 +29,7 @@ using XvfbClipboardKeeper = Testing::XvfbTest;
 TEST_F(XvfbClipboardKeeper, ASecretReachesOtherClientsWithTheHintAndLeavesAfterItsTime)
 {
     ClipboardKeeper &keeper = ClipboardKeeper::instance();
-    keeper.setSecretLifetime(1500ms);
+    const GuiTesting::ScopedSecretLifetime secretLifetime(1500ms);
     keeper.copy(QStringLiteral("s3cr\u00e9t"), ClipboardContent::Secret);
 
     const QByteArrayList offered = clipboardTargets();
@@ -51,7 +52,7 @@ TEST_F(XvfbClipboardKeeper, ASecretReachesOtherClientsWithTheHintAndLeavesAfterI
 TEST_F(XvfbClipboardKeeper, NewerTextOfAnotherClientStays)
 {
     ClipboardKeeper &keeper = ClipboardKeeper::instance();
-    keeper.setSecretLifetime(1500ms);
+    const GuiTesting::ScopedSecretLifetime secretLifetime(1500ms);
     keeper.copy(QStringLiteral("secret"), ClipboardContent::Secret);
 
     // xclip -quiet stays in the foreground and serves its text until it is ended or loses the selection.

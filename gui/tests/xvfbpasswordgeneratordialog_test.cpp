@@ -3,6 +3,7 @@
 
 #include "gui/clipboardkeeper.h"
 #include "gui/passwordgeneratordialog.h"
+#include "gui/tests/secretlifetime.h"
 #include "gui/tests/xclip.h"
 #include "testing/gui/realinput.h"
 #include "testing/gui/screenshot.h"
@@ -24,7 +25,7 @@ using XvfbPasswordGeneratorDialog = Testing::XvfbTest;
 
 TEST_F(XvfbPasswordGeneratorDialog, GeneratesCopiesAndClosesThroughRealClicks)
 {
-    QtGui::ClipboardKeeper::instance().setSecretLifetime(60s);
+    const GuiTesting::ScopedSecretLifetime secretLifetime(60s);
     QPointer<QtGui::PasswordGeneratorDialog> dialog = new QtGui::PasswordGeneratorDialog;
     dialog->move(200, 150);
     ASSERT_TRUE(Testing::showAndActivate(*dialog));

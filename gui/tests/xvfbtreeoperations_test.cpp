@@ -5,6 +5,7 @@
 #include "gui/fieldmodel.h"
 #include "gui/tests/mainwindowfixture.h"
 #include "gui/tests/samplestore.h"
+#include "gui/tests/secretlifetime.h"
 #include "gui/tests/xclip.h"
 #include "testing/gui/modalanswerer.h"
 #include "testing/gui/realinput.h"
@@ -280,7 +281,7 @@ TEST_F(XvfbTreeOperations, AMarkedPasswordIsDrawnAsItIsAfterUndoAndRedo)
 
 TEST_F(XvfbTreeOperations, ACopiedPasswordReachesAnotherClientUntilItsTimeIsUp)
 {
-    QtGui::ClipboardKeeper::instance().setSecretLifetime(2s);
+    const GuiTesting::ScopedSecretLifetime secretLifetime(2s);
     selectAccount();
     table->selectionModel()->select(table->model()->index(1, 1), QItemSelectionModel::ClearAndSelect);
     action("actionCopyFields")->trigger();

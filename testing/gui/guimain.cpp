@@ -1,6 +1,8 @@
 // The main of every GUI test binary: one QApplication per process on the offscreen platform (or the
 // X server a real-window check runs on), with a configuration home of its own.
 
+#include "testing/gui/applicationstate.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -36,6 +38,25 @@ constexpr const char *xvfbFlag = "--casket-xvfb";
     std::perror(CASKET_XVFB_CHECK);
     std::_Exit(127);
 }
+
+// Fails a test that leaves the application state changed for the tests after it, and puts the state
+// back so that they show their own faults only.
+class ApplicationStateCheck : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestStart(const ::testing::TestInfo &) override { m_before = Testing::ApplicationState::current(); }
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        const QStringList differences = m_before.differencesTo(Testing::ApplicationState::current());
+        if (!differences.isEmpty()) {
+            ADD_FAILURE() << "the test left changed: " << differences.join(QStringLiteral("; ")).toStdString();
+            m_before.restore();
+        }
+    }
+
+private:
+    Testing::ApplicationState m_before;
+};
 
 } // namespace
 
@@ -77,5 +98,7 @@ int main(int argc, char **argv)
 
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication application(argc, argv);
+    // Appended after gtest's printer, so told of a test's end before it: the failure shows with the test.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ApplicationStateCheck);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testing/gui/applicationstate.h"
+
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -18,11 +20,15 @@ namespace Testing {
 // Succeeds when Qt runs on an X server (the xcb platform with DISPLAY set).
 ::testing::AssertionResult hasRealDisplay();
 
-// Base for the fixtures of real-window checks: `using XvfbSomething = Testing::XvfbTest;`
+// Base for the fixtures of real-window checks: `using XvfbSomething = Testing::XvfbTest;`. What a
+// check sets for the whole application (the icon theme of its screenshots, an identity) goes again.
 class XvfbTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(hasRealDisplay()); }
+
+private:
+    const ApplicationStateKeeper m_applicationState;
 };
 
 // Shows window, gives it the input focus and waits until Qt reports it active (there is no window

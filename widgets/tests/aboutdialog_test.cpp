@@ -5,6 +5,7 @@
 #include "support/applicationdetails.h"
 #include "support/applicationidentity.h"
 
+#include "testing/gui/applicationstate.h"
 #include "testing/gui/modalanswerer.h"
 #include "testing/gui/qtprinters.h"
 
@@ -48,6 +49,8 @@ protected:
         }
         return QPixmap();
     }
+
+    const Testing::ApplicationStateKeeper applicationState;
 };
 
 TEST_F(AboutDialogTest, FormWindow)

@@ -1,5 +1,6 @@
 #include "widgets/dialogstylesheet.h"
 
+#include "testing/gui/applicationstate.h"
 #include "testing/gui/qtprinters.h"
 
 #include <QApplication>
@@ -21,6 +22,14 @@ void setBase(const QColor &base, const QColor &text = Qt::black, const QColor &w
     QGuiApplication::setPalette(palette);
 }
 
+// Each test sets the application palette it needs and gets the previous one back.
+class DialogStyleSheet : public ::testing::Test
+{
+    const Testing::ApplicationStateKeeper applicationState;
+};
+using MarkAsHeading = DialogStyleSheet;
+using Repolish = DialogStyleSheet;
+
 struct HeadingCase
 {
     const char *name;
@@ -28,7 +37,7 @@ struct HeadingCase
     bool textColour; // else #003399
 };
 
-class HeadingColorTest : public ::testing::TestWithParam<HeadingCase>
+class HeadingColorTest : public DialogStyleSheet, public ::testing::WithParamInterface<HeadingCase>
 {};
 
 TEST_P(HeadingColorTest, FollowsTheBaseColour)
@@ -49,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Palettes, HeadingColorTest,
                                            HeadingCase{"StronglyTinted", QColor::fromHsv(120, 63, 255), true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(DialogStyleSheet, IsTheTemplateWithTheTwoColoursOfTheFirstCall)
+TEST_F(DialogStyleSheet, IsTheTemplateWithTheTwoColoursOfThePalette)
 {
     setBase(Qt::white, Qt::black, QColor(0xd8, 0xd8, 0xd8));
     const QString expected =
@@ -61,14 +70,9 @@ TEST(DialogStyleSheet, IsTheTemplateWithTheTwoColoursOfTheFirstCall)
             .arg(QColor(0xd8, 0xd8, 0xd8).darker(108).name());
     EXPECT_EQ(Feldspar::dialogStyleSheet(), expected);
     EXPECT_EQ(Feldspar::frameLineColor(), QColor(0xd8, 0xd8, 0xd8).darker(108));
-
-    // Later palette changes leave the shared text alone.
-    setBase(QColor(0x20, 0x20, 0x20), Qt::white, QColor(0x30, 0x30, 0x30));
-    EXPECT_EQ(Feldspar::dialogStyleSheet(), expected);
-    EXPECT_EQ(&Feldspar::dialogStyleSheet(), &Feldspar::dialogStyleSheet());
 }
 
-TEST(DialogStyleSheet, DarkPaletteGivesTheTextColourForHeadings)
+TEST_F(DialogStyleSheet, DarkPaletteGivesTheTextColourForHeadings)
 {
     setBase(QColor(0x23, 0x26, 0x29), QColor(0xee, 0xee, 0xee), QColor(0x31, 0x36, 0x3b));
     EXPECT_TRUE(Feldspar::dialogStyleSheet().contains(QLatin1String("font-size: 12pt; color: #eeeeee; }")));
@@ -76,7 +80,27 @@ TEST(DialogStyleSheet, DarkPaletteGivesTheTextColourForHeadings)
         QStringLiteral("border-top: 1px solid %1; }").arg(QColor(0x31, 0x36, 0x3b).darker(108).name())));
 }
 
-TEST(MarkAsHeading, AppendsToTheClassNames)
+// A palette that changes while the program runs (a dark desktop theme, the settings) reaches the
+// sheet, and the windows that show it, headings included.
+TEST_F(DialogStyleSheet, FollowsThePaletteIntoTheWindowsThatShowIt)
+{
+    setBase(Qt::white, Qt::black, QColor(0xd8, 0xd8, 0xd8));
+    QWidget window;
+    Feldspar::setPaletteStyleSheet(&window, Feldspar::dialogStyleSheet);
+    auto *const heading = new QLabel(QStringLiteral("Heading"), &window);
+    Feldspar::markAsHeading(heading);
+    window.show();
+    EXPECT_EQ(window.styleSheet(), Feldspar::dialogStyleSheet());
+    EXPECT_EQ(heading->palette().color(QPalette::WindowText), QColor(0x00, 0x33, 0x99));
+
+    setBase(QColor(0x23, 0x26, 0x29), QColor(0xee, 0xee, 0xee), QColor(0x31, 0x36, 0x3b));
+    EXPECT_TRUE(Feldspar::dialogStyleSheet().contains(QLatin1String("font-size: 12pt; color: #eeeeee; }")));
+    EXPECT_EQ(window.styleSheet(), Feldspar::dialogStyleSheet());
+    heading->ensurePolished();
+    EXPECT_EQ(heading->palette().color(QPalette::WindowText), QColor(0xee, 0xee, 0xee));
+}
+
+TEST_F(MarkAsHeading, AppendsToTheClassNames)
 {
     QLabel plain;
     Feldspar::markAsHeading(&plain);
@@ -89,7 +113,7 @@ TEST(MarkAsHeading, AppendsToTheClassNames)
               (QStringList{QStringLiteral("input-invalid"), QStringLiteral("heading")}));
 }
 
-TEST(MarkAsHeading, HeadingsGetTheStyleSheetsFontSizeAndColour)
+TEST_F(MarkAsHeading, HeadingsGetTheStyleSheetsFontSizeAndColour)
 {
     setBase(Qt::white);
     QWidget dialog;
@@ -105,7 +129,7 @@ TEST(MarkAsHeading, HeadingsGetTheStyleSheetsFontSizeAndColour)
     EXPECT_NE(plain->palette().color(QPalette::WindowText), QColor(0x00, 0x33, 0x99));
 }
 
-TEST(Repolish, PicksUpChangedClassNames)
+TEST_F(Repolish, PicksUpChangedClassNames)
 {
     QWidget dialog;
     dialog.setStyleSheet(Feldspar::dialogStyleSheet());

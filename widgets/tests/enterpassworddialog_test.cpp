@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -241,7 +242,8 @@ TEST_F(EnterPasswordDialogTest, LongPasswordsAreKeptWhole)
     const QString typed = QString(60, QLatin1Char('t')) + QString(40, QLatin1Char('7'));
     showWithFocusIn(password1());
     QTest::keyClicks(password1(), typed);
-    // Pasted, as a passphrase from a password manager would be.
+    // Pasted, as a passphrase from a password manager would be; the clipboard is emptied again.
+    const auto emptyClipboard = qScopeGuard([] { QGuiApplication::clipboard()->clear(); });
     QGuiApplication::clipboard()->setText(typed);
     password2()->setFocus();
     password2()->paste();

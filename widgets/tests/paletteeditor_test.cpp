@@ -11,6 +11,7 @@
 #include "testing/gui/screenshot.h"
 
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QRadioButton>
 #include <QToolButton>
@@ -20,6 +21,7 @@
 
 #include <array>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -313,15 +315,40 @@ TEST(PaletteEditor, RoleEditorResetGivesTheRoleBackToTheParent)
     EXPECT_FALSE(editor.palette().resolveMask() & roleBit(QPalette::Shadow));
 }
 
-TEST(PaletteEditor, Screenshot)
+// The editor shows the palette it is given: as its own, in the table's cells and on the screen.
+TEST(PaletteEditor, ShowsThePaletteItIsGiven)
 {
     PaletteEditor editor;
     QPalette palette;
-    palette.setColor(QPalette::Window, QColor(230, 220, 200));
-    palette.setColor(QPalette::Highlight, QColor(40, 110, 200));
+    const QColor window(230, 220, 200);
+    const QColor highlight(40, 110, 200);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::Highlight, highlight);
     editor.setPalette(palette);
     editor.show();
-    Testing::saveScreenshot(editor, QStringLiteral("paletteeditor-offscreen"));
+    const QAbstractItemModel *const model = paletteView(editor)->model();
+    for (const auto &[role, color] : {std::pair{QPalette::Window, window}, std::pair{QPalette::Highlight, highlight}}) {
+        for (const QPalette::ColorGroup group : groups) {
+            EXPECT_EQ(editor.palette().color(group, role), color) << group;
+        }
+        EXPECT_EQ(model->index(role, 1).data(PaletteModel::BrushRole).value<QBrush>().color(), color);
+        EXPECT_TRUE(model->index(role, 0).data(Qt::EditRole).toBool()) << "a set role";
+    }
+
+    const QImage shown(Testing::saveScreenshot(editor, QStringLiteral("paletteeditor-offscreen")));
+    ASSERT_FALSE(shown.isNull());
+    const auto drawn = [&shown](const QColor &color) {
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                if (shown.pixelColor(x, y).rgb() == color.rgb()) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(drawn(window));
+    EXPECT_TRUE(drawn(highlight));
 }
 
 using XvfbPaletteEditor = Testing::XvfbTest;

@@ -2,6 +2,7 @@
 
 #include "widgets/clearlineedit.h"
 
+#include "testing/gui/applicationstate.h"
 #include "testing/gui/modalanswerer.h"
 
 #include <QApplication>
@@ -59,6 +60,8 @@ protected:
         return seen;
     }
 
+    // The file dialogs keep their history in the configuration home.
+    const Testing::ApplicationStateKeeper m_applicationState;
     QTemporaryDir m_dir;
     QString m_root;
     QWidget m_window;

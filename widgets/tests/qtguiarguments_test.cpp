@@ -4,6 +4,8 @@
 
 #include "support/consolephrase.h"
 
+#include "testing/gui/applicationstate.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFont>
@@ -66,21 +68,14 @@ protected:
     {
         ensureApplication();
         Basalt::escapeCodesEnabled = false;
-        m_searchPaths = QIcon::themeSearchPaths();
-        m_themeName = QIcon::themeName();
-        m_font = QGuiApplication::font();
-        m_libraryPaths = QCoreApplication::libraryPaths();
+        applicationState.emplace();
         QIcon::setThemeSearchPaths({QStringLiteral("/start")});
         QIcon::setThemeName(QString());
         QGuiApplication::setFont(QFont(QStringLiteral("Start Family"), 11));
     }
     void TearDown() override
     {
-        QIcon::setThemeSearchPaths(m_searchPaths);
-        QIcon::setThemeName(m_themeName);
-        QGuiApplication::setFont(m_font);
-        QCoreApplication::setLibraryPaths(m_libraryPaths);
-        QLocale::setDefault(QLocale::c());
+        applicationState.reset();
         Basalt::escapeCodesEnabled = m_savedEscapeCodes;
     }
 
@@ -101,10 +96,8 @@ protected:
     const ScopedEnvironment noTheme{"ICON_THEME", std::nullopt};
 
 private:
-    QStringList m_searchPaths;
-    QString m_themeName;
-    QFont m_font;
-    QStringList m_libraryPaths;
+    // Made once the application exists.
+    std::optional<Testing::ApplicationStateKeeper> applicationState;
     bool m_savedEscapeCodes = Basalt::escapeCodesEnabled;
 };
 

@@ -1,6 +1,7 @@
 #include "widgets/qtguisettings.h"
 #include "widgets/translations.h"
 
+#include "testing/gui/applicationstate.h"
 #include "testing/streamcapture.h"
 #include "testing/temporarydirectory.h"
 
@@ -16,9 +17,12 @@
 
 namespace {
 
+// The application state and the extra translation directory that a test sets go again when it ends.
 class QtGuiSettingsTest : public ::testing::Test
 {
 protected:
+    ~QtGuiSettingsTest() override { Feldspar::extraTranslationPath() = m_extraTranslationPath; }
+
     QString path(const char *name) const { return QString::fromStdString(directory.file(name)); }
     QSettings ini(const char *name = "settings.ini") const { return QSettings(path(name), QSettings::IniFormat); }
     void writeFile(const char *name, const QByteArray &contents) const
@@ -35,7 +39,11 @@ protected:
         return err.text();
     }
 
+    const Testing::ApplicationStateKeeper applicationState;
     Testing::TemporaryDirectory directory;
+
+private:
+    const QString m_extraTranslationPath = Feldspar::extraTranslationPath();
 };
 
 TEST_F(QtGuiSettingsTest, ConstructorTakesWhatIsInEffect)

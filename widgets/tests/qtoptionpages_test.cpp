@@ -24,6 +24,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -300,6 +301,8 @@ TEST(QtEnvOptionPage, ShowsAndStoresTheThreePaths)
     QtGuiSettingsData data;
     data.pluginDirectory = QStringLiteral("/opt/plugins");
     data.iconThemeSearchPath = QStringLiteral("/opt/icons");
+    const auto restoreTranslationPath =
+        qScopeGuard([saved = Feldspar::extraTranslationPath()] { Feldspar::extraTranslationPath() = saved; });
     Feldspar::extraTranslationPath() = QStringLiteral("/opt/translations");
     QtEnvOptionPage page(data);
     QWidget *widget = page.widget();
@@ -318,7 +321,6 @@ TEST(QtEnvOptionPage, ShowsAndStoresTheThreePaths)
     EXPECT_EQ(data.pluginDirectory, QStringLiteral("/p"));
     EXPECT_TRUE(data.iconThemeSearchPath.isEmpty());
     EXPECT_EQ(Feldspar::extraTranslationPath(), QStringLiteral("/t"));
-    Feldspar::extraTranslationPath().clear();
 }
 
 TEST(QtGuiSettings, CategoryHoldsTheThreePagesOverTheRecord)

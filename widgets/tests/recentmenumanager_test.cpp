@@ -1,5 +1,6 @@
 #include "widgets/recentmenumanager.h"
 
+#include "testing/gui/applicationstate.h"
 #include "testing/gui/modalanswerer.h"
 #include "testing/gui/qtprinters.h"
 #include "testing/temporarydirectory.h"
@@ -58,6 +59,7 @@ protected:
         return path;
     }
 
+    const Testing::ApplicationStateKeeper applicationState;
     Testing::TemporaryDirectory directory;
     QMenu menu;
     Feldspar::RecentMenuManager manager{&menu};

@@ -3,6 +3,7 @@
 #include "testing/streamcapture.h"
 #include "testing/temporarydirectory.h"
 
+#include "testing/gui/applicationstate.h"
 #include "testing/gui/qtprinters.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +45,8 @@ QString hello()
 
 const QString testDirectory = QStringLiteral(TEST_TRANSLATIONS_DIR);
 
+// The translators a test installs, the locale and the environment it sets and the extra directory go
+// again when it ends.
 class TranslationsTest : public ::testing::Test
 {
 protected:
@@ -51,9 +55,14 @@ protected:
         qunsetenv("QT_DEBUG_TRANSLATIONS");
         Feldspar::extraTranslationPath().clear();
     }
+    void TearDown() override { Feldspar::extraTranslationPath() = m_extraPath; }
     void debugOn() { qputenv("QT_DEBUG_TRANSLATIONS", ""); }
 
+    const Testing::ApplicationStateKeeper applicationState;
     LanguageChangeCounter installed;
+
+private:
+    const QString m_extraPath = Feldspar::extraTranslationPath();
 };
 
 TEST_F(TranslationsTest, ExtraPathStartsEmpty)
@@ -235,6 +244,25 @@ TEST_F(TranslationsTest, AppCataloguesOfAListInOrderAndOfAnEmptyList)
     Feldspar::loadAppTranslations(QString(), {QStringLiteral("absentapp"), QStringLiteral("casketapp")},
                                   QStringLiteral("sw_KE"));
     EXPECT_EQ(installed.count, 1);
+}
+
+// The translators are the application's: they go with it, and so does what they translate.
+TEST_F(TranslationsTest, LoadedCataloguesBelongToTheApplication)
+{
+    const auto translators = [] {
+        return QCoreApplication::instance()->findChildren<QTranslator *>(Qt::FindDirectChildrenOnly);
+    };
+    const auto before = translators();
+    Feldspar::loadAppTranslation(QString(), QStringLiteral("casketapp"), QStringLiteral("sw_KE"));
+    Feldspar::loadQtTranslations({QStringLiteral("casketembedded")}, QStringLiteral("sw_KE"));
+    auto added = translators();
+    for (QTranslator *const translator : before) {
+        added.removeAll(translator);
+    }
+    ASSERT_EQ(added.size(), 2);
+    EXPECT_EQ(hello(), QStringLiteral("Jambo (embedded)"));
+    qDeleteAll(added);
+    EXPECT_EQ(hello(), QStringLiteral("Hello"));
 }
 
 TEST(ReportTranslationLoad, AssemblesTheLine)

@@ -1,5 +1,6 @@
 #include "widgets/windowtitle.h"
 
+#include "testing/gui/applicationstate.h"
 #include "testing/gui/qtprinters.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,8 @@ class WindowTitleTest : public ::testing::TestWithParam<TitleCase>
 {
 protected:
     void SetUp() override { QCoreApplication::setApplicationName(QStringLiteral("Casket Keeper")); }
+
+    const Testing::ApplicationStateKeeper applicationState;
 };
 
 TEST_P(WindowTitleTest, Formats)

@@ -1,8 +1,10 @@
+#include "testing/gui/applicationstate.h"
 #include "testing/gui/modalanswerer.h"
 #include "testing/gui/realinput.h"
 #include "testing/gui/screenshot.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,31 @@ TEST(GuiHarness, RunsOffscreenWithItsOwnConfigurationHome)
     EXPECT_TRUE(QFileInfo(config).isDir());
     EXPECT_TRUE(config.startsWith(QDir::tempPath())) << config.toStdString();
     EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), config);
+}
+
+// What the harness compares after every test: each change is named, and all of it goes back.
+TEST(GuiHarness, ApplicationStateNamesAndPutsBackWhatATestChanged)
+{
+    const Testing::ApplicationState before = Testing::ApplicationState::current();
+    qApp->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QCoreApplication::installTranslator(new QTranslator(QCoreApplication::instance()));
+    QCoreApplication::setApplicationName(QStringLiteral("changed"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("copied"));
+    qputenv("CASKET_HARNESS_CHECK", "1");
+    const QStringList differences = before.differencesTo(Testing::ApplicationState::current());
+    // The style sheet also wraps the style, which then goes by another name.
+    for (const char *what :
+         {"style (", "style sheet", "locale", "translators", "identity", "clipboard", "environment"}) {
+        EXPECT_TRUE(differences.join(QLatin1Char(' ')).contains(QLatin1String(what))) << what;
+    }
+    EXPECT_EQ(differences.size(), 7) << differences.join(QStringLiteral("; ")).toStdString();
+
+    before.restore();
+    EXPECT_EQ(before.differencesTo(Testing::ApplicationState::current()), QStringList());
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+    EXPECT_FALSE(qEnvironmentVariableIsSet("CASKET_HARNESS_CHECK"));
+    EXPECT_TRUE(QCoreApplication::instance()->findChildren<QTranslator *>(Qt::FindDirectChildrenOnly).isEmpty());
 }
 
 TEST(GuiHarness, AnswersMessageBoxesInOrder)
