@@ -1,5 +1,6 @@
 #include "gui/windowshortcutprecedence.h"
 
+#include "testing/gui/applicationstate.h"
 #include "testing/gui/qtprinters.h"
 
 #include <QAction>
@@ -34,6 +35,8 @@ protected:
         ASSERT_TRUE(edit->hasFocus());
     }
 
+    // The cases put text on the clipboard.
+    Testing::ApplicationStateKeeper applicationState;
     QWidget window;
     QLineEdit *edit = new QLineEdit(&window);
     QAction *action = new QAction(QStringLiteral("action"), &window);
