@@ -1,6 +1,7 @@
 #include "testing/runningprocess.h"
 
 #include "testing/childprocess.h"
+#include "testing/spawnchild.h"
 
 #include <cerrno>
 #include <csignal>
@@ -15,17 +16,6 @@
 
 namespace Testing {
 
-namespace {
-
-void makePipe(int fds[2])
-{
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
-}
-
-} // namespace
-
 RunningProcess::RunningProcess(const std::string &program, const std::vector<std::string> &args,
                                const std::vector<EnvironmentChange> &environment, const std::string &workingDirectory)
 {
@@ -33,33 +23,7 @@ RunningProcess::RunningProcess(const std::string &program, const std::vector<std
     makePipe(in);
     makePipe(out);
     makePipe(err);
-    m_pid = ::fork();
-    if (m_pid < 0) {
-        throw std::runtime_error("fork failed");
-    }
-    if (m_pid == 0) {
-        ::dup2(in[0], STDIN_FILENO);
-        ::dup2(out[1], STDOUT_FILENO);
-        ::dup2(err[1], STDERR_FILENO);
-        for (const auto &[name, value] : environment) {
-            if (value) {
-                ::setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                ::unsetenv(name.c_str());
-            }
-        }
-        if (!workingDirectory.empty() && ::chdir(workingDirectory.c_str()) != 0) {
-            ::_exit(126);
-        }
-        std::vector<char *> argv;
-        argv.push_back(const_cast<char *>(program.c_str()));
-        for (const auto &arg : args) {
-            argv.push_back(const_cast<char *>(arg.c_str()));
-        }
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
+    m_pid = spawnChild(program, args, environment, workingDirectory, in[0], out[1], err[1]);
     ::close(in[0]);
     ::close(out[1]);
     ::close(err[1]);
