@@ -83,13 +83,12 @@ protected:
 
 TEST_F(InstallationTest, PutsEveryPieceInItsPlace)
 {
-    for (const char *file :
-         {CASKET_INSTALL_BINDIR "/casketkeeper", CASKET_INSTALL_BINDIR "/casketkeeper-qtwidgets.so",
-          CASKET_INSTALL_DATADIR "/applications/casketkeeper.desktop",
-          CASKET_INSTALL_DATADIR "/mime/packages/casketkeeper.xml",
-          CASKET_INSTALL_DATADIR "/icons/hicolor/scalable/apps/casketkeeper.svg",
-          CASKET_INSTALL_DATADIR "/icons/hicolor/128x128/apps/casketkeeper.png",
-          CASKET_INSTALL_DATADIR "/bash-completion/completions/casketkeeper"}) {
+    for (const char *file : {CASKET_INSTALL_BINDIR "/casketkeeper", CASKET_INSTALL_BINDIR "/casketkeeper-qtwidgets.so",
+                             CASKET_INSTALL_DATADIR "/applications/casketkeeper.desktop",
+                             CASKET_INSTALL_DATADIR "/mime/packages/casketkeeper.xml",
+                             CASKET_INSTALL_DATADIR "/icons/hicolor/scalable/apps/casketkeeper.svg",
+                             CASKET_INSTALL_DATADIR "/icons/hicolor/128x128/apps/casketkeeper.png",
+                             CASKET_INSTALL_DATADIR "/bash-completion/completions/casketkeeper"}) {
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(installed(file)))) << file;
     }
 }
