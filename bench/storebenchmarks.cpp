@@ -156,13 +156,19 @@ void CopyTree(benchmark::State &state)
     describe(state, store);
 }
 
-void LoadPeakMemory(benchmark::State &state)
+// The process's peak resident memory in MiB while a fresh Io::Vellum loads path, and how far the
+// load raised it.
+struct LoadPeak
 {
-    auto &store = fixture(static_cast<std::size_t>(state.range(0)));
     double peak = 0;
     double growth = 0;
+};
+
+LoadPeak measureLoadPeak(benchmark::State &state, const std::string &path)
+{
+    LoadPeak result;
     for (auto _ : state) {
-        Io::Vellum vellum(store.vellum.path(), password);
+        Io::Vellum vellum(path, password);
         // Memory the earlier benchmarks freed would otherwise be reused unseen.
         ::malloc_trim(0);
         if (!Bench::resetPeakResidentSize()) {
@@ -172,11 +178,18 @@ void LoadPeakMemory(benchmark::State &state)
         const auto before = Bench::residentSize();
         vellum.load();
         const auto highest = Bench::peakResidentSize();
-        peak = static_cast<double>(highest) / mebibyte;
-        growth = static_cast<double>(highest - before) / mebibyte;
+        result.peak = static_cast<double>(highest) / mebibyte;
+        result.growth = static_cast<double>(highest - before) / mebibyte;
     }
-    state.counters["peak_rss_MiB"] = peak;
-    state.counters["load_growth_MiB"] = growth;
+    return result;
+}
+
+void LoadPeakMemory(benchmark::State &state)
+{
+    auto &store = fixture(static_cast<std::size_t>(state.range(0)));
+    const LoadPeak peak = measureLoadPeak(state, store.vellum.path());
+    state.counters["peak_rss_MiB"] = peak.peak;
+    state.counters["load_growth_MiB"] = peak.growth;
     state.counters["plain_MiB"] = static_cast<double>(store.plain.size()) / mebibyte;
     state.counters["file_MiB"] = static_cast<double>(store.fileSize) / mebibyte;
 }
@@ -193,18 +206,7 @@ void LargeLabelPeakMemory(benchmark::State &state)
         Bench::addLargeLabel(*vellum.rootEntry(), labelSize);
         vellum.save(frontEndFlags | Io::VellumSaveFlags::CreateIfMissing);
     }
-    double growth = 0;
-    for (auto _ : state) {
-        Io::Vellum vellum(path, password);
-        ::malloc_trim(0);
-        if (!Bench::resetPeakResidentSize()) {
-            state.SkipWithError("the kernel does not let the peak resident size be reset");
-            break;
-        }
-        const auto before = Bench::residentSize();
-        vellum.load();
-        growth = static_cast<double>(Bench::peakResidentSize() - before) / mebibyte;
-    }
+    const double growth = measureLoadPeak(state, path).growth;
     const auto label = static_cast<double>(labelSize) / mebibyte;
     state.counters["label_MiB"] = label;
     state.counters["file_MiB"] = static_cast<double>(std::filesystem::file_size(path)) / mebibyte;
