@@ -1,6 +1,6 @@
 #include "app/cli/interactivecli.h"
 #include "app/widgetsguimodule.h"
-#include "storefile/crypto.h"
+#include "storefile/crypto/crypto.h"
 #include "support/applicationdetails.h"
 #include "support/applicationidentity.h"
 #include "support/argument.h"

@@ -1,8 +1,8 @@
 #include "bench/generatedstore.h"
 
-#include "storefile/accountentry.h"
-#include "storefile/field.h"
-#include "storefile/nodeentry.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/field.h"
+#include "storefile/tree/nodeentry.h"
 
 #include <array>
 #include <memory>

@@ -13,8 +13,8 @@
 #include "gui/fielddelegate.h"
 #include "gui/fieldmodel.h"
 
-#include "storefile/accountentry.h"
-#include "storefile/nodeentry.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/nodeentry.h"
 #include "widgets/applyarguments.h"
 #include "widgets/arguments/qtguiarguments.h"
 

@@ -1,7 +1,7 @@
 // Making a label unique among many siblings that bear it already, as the shell's mknode and the GUI's
 // inserts do: one insert into a category of N children, and N inserts of the same label.
 
-#include "storefile/nodeentry.h"
+#include "storefile/tree/nodeentry.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // end-to-end benchmarks (bench/endtoend) and any other measurement that needs a store of a given size.
 
 #include "bench/generatedstore.h"
-#include "storefile/crypto.h"
-#include "storefile/nodeentry.h"
+#include "storefile/crypto/crypto.h"
+#include "storefile/tree/nodeentry.h"
 #include "storefile/vellum.h"
 
 #include <cstdlib>

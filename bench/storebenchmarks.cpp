@@ -6,8 +6,8 @@
 #include "bench/generatedstore.h"
 #include "bench/processmemory.h"
 #include "bench/ratioreporter.h"
-#include "storefile/crypto.h"
-#include "storefile/nodeentry.h"
+#include "storefile/crypto/crypto.h"
+#include "storefile/tree/nodeentry.h"
 #include "storefile/vellum.h"
 
 #include <benchmark/benchmark.h>

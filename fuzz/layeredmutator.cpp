@@ -1,10 +1,10 @@
 #include "fuzz/layeredmutator.h"
 
 #include "fuzz/fuzzpassword.h"
-#include "storefile/aeskey.h"
-#include "storefile/cipher.h"
-#include "storefile/compression.h"
-#include "storefile/fileformat.h"
+#include "storefile/crypto/aeskey.h"
+#include "storefile/crypto/cipher.h"
+#include "storefile/format/compression.h"
+#include "storefile/format/fileformat.h"
 
 #include <cstring>
 #include <exception>

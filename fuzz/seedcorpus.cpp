@@ -5,14 +5,14 @@
 // Usage: casket_fuzz_seedcorpus DIRECTORY
 
 #include "fuzz/fuzzpassword.h"
-#include "storefile/accountentry.h"
-#include "storefile/aeskey.h"
-#include "storefile/cipher.h"
-#include "storefile/compression.h"
-#include "storefile/crypto.h"
-#include "storefile/field.h"
-#include "storefile/fileformat.h"
-#include "storefile/nodeentry.h"
+#include "storefile/crypto/aeskey.h"
+#include "storefile/crypto/cipher.h"
+#include "storefile/crypto/crypto.h"
+#include "storefile/format/compression.h"
+#include "storefile/format/fileformat.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/field.h"
+#include "storefile/tree/nodeentry.h"
 #include "storefile/vellum.h"
 
 #include <cstdint>

@@ -5,10 +5,10 @@
 
 #include "fuzz/fuzzpassword.h"
 #include "fuzz/layeredmutator.h"
-#include "storefile/crypto.h"
+#include "storefile/crypto/crypto.h"
 #include "storefile/cryptoexception.h"
-#include "storefile/nodeentry.h"
 #include "storefile/parsingexception.h"
+#include "storefile/tree/nodeentry.h"
 #include "storefile/vellum.h"
 #include "support/conversionexception.h"
 

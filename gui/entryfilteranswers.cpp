@@ -1,6 +1,6 @@
 #include "gui/entryfilteranswers.h"
 
-#include "storefile/nodeentry.h"
+#include "storefile/tree/nodeentry.h"
 
 #include <utility>
 

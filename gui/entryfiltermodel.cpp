@@ -2,9 +2,9 @@
 
 #include "gui/entrymodel.h"
 
-#include "storefile/accountentry.h"
-#include "storefile/entry.h"
-#include "storefile/nodeentry.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/entry.h"
+#include "storefile/tree/nodeentry.h"
 
 #include <utility>
 

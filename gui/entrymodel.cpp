@@ -3,10 +3,10 @@
 #include "gui/entrymodelundocommands.h"
 #include "gui/entrypathlist.h"
 
-#include "storefile/accountentry.h"
-#include "storefile/memorystreams.h"
+#include "storefile/crypto/secretbytes.h"
+#include "storefile/format/memorystreams.h"
 #include "storefile/parsingexception.h"
-#include "storefile/secretbytes.h"
+#include "storefile/tree/accountentry.h"
 
 #include <QIcon>
 #include <QMimeData>

@@ -2,8 +2,8 @@
 
 #include "gui/stacksupport.h"
 
-#include "storefile/entry.h"
-#include "storefile/nodeentry.h"
+#include "storefile/tree/entry.h"
+#include "storefile/tree/nodeentry.h"
 
 #include <QAbstractItemModel>
 

@@ -3,8 +3,8 @@
 #include "gui/entrypaths.h"
 #include "gui/undocommandtext.h"
 
-#include "storefile/accountentry.h"
-#include "storefile/nodeentry.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/nodeentry.h"
 
 #include <algorithm>
 #include <numeric>

@@ -2,7 +2,7 @@
 
 #include "gui/entrymodel.h"
 
-#include "storefile/nodeentry.h"
+#include "storefile/tree/nodeentry.h"
 
 namespace QtGui {
 

@@ -3,8 +3,8 @@
 #include "gui/passwordvisibility.h"
 #include "gui/stacksupport.h"
 
-#include "storefile/accountentry.h"
-#include "storefile/field.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/field.h"
 
 #include <QAbstractTableModel>
 

@@ -2,7 +2,7 @@
 
 #include "gui/customundocommand.h"
 
-#include "storefile/field.h"
+#include "storefile/tree/field.h"
 
 #include <QVariant>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "gui/storefiledrop.h"
-#include "storefile/entry.h"
-#include "storefile/field.h"
+#include "storefile/tree/entry.h"
+#include "storefile/tree/field.h"
 #include "storefile/vellum.h"
 #include "storefile/vellumflags.h"
 

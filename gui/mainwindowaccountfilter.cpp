@@ -7,9 +7,9 @@
 #include "gui/entryfiltermodel.h"
 #include "gui/entrymodel.h"
 #include "gui/fieldmodel.h"
-#include "storefile/accountentry.h"
-#include "storefile/entry.h"
-#include "storefile/nodeentry.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/entry.h"
+#include "storefile/tree/nodeentry.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

@@ -7,7 +7,7 @@
 #include "gui/entrymodel.h"
 #include "gui/fieldmodel.h"
 #include "storefile/cryptoexception.h"
-#include "storefile/nodeentry.h"
+#include "storefile/tree/nodeentry.h"
 #include "support/applicationidentity.h"
 #include "widgets/desktop.h"
 #include "widgets/enterpassworddialog.h"

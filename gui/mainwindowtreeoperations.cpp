@@ -11,10 +11,10 @@
 #include "gui/fieldmodel.h"
 #include "gui/openableaddress.h"
 #include "gui/storefiledrop.h"
-#include "storefile/accountentry.h"
-#include "storefile/entry.h"
-#include "storefile/field.h"
-#include "storefile/nodeentry.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/entry.h"
+#include "storefile/tree/field.h"
+#include "storefile/tree/nodeentry.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

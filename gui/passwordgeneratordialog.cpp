@@ -1,9 +1,9 @@
 #include "gui/passwordgeneratordialog.h"
 
 #include "gui/clipboardkeeper.h"
-#include "storefile/crypto.h"
+#include "storefile/crypto/crypto.h"
+#include "storefile/crypto/secretbytes.h"
 #include "storefile/cryptoexception.h"
-#include "storefile/secretbytes.h"
 #include "ui_passwordgeneratordialog.h"
 #include "widgets/dialogstylesheet.h"
 

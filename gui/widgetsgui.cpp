@@ -2,7 +2,7 @@
 
 #include "gui/mainwindow.h"
 #include "gui/settingsmove.h"
-#include "storefile/crypto.h"
+#include "storefile/crypto/crypto.h"
 #include "support/applicationidentity.h"
 #include "widgets/applicationkind.h"
 #include "widgets/applyarguments.h"

@@ -1,7 +1,7 @@
 #include "storefile/vellum.h"
 
-#include "storefile/fileformat.h"
-#include "storefile/nodeentry.h"
+#include "storefile/format/fileformat.h"
+#include "storefile/tree/nodeentry.h"
 #include "support/platform/platform.h"
 
 #include <ios>

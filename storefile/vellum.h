@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storefile/secretbytes.h"
+#include "storefile/crypto/secretbytes.h"
 #include "storefile/vellumflags.h"
 #include "support/binaryreader.h"
 #include "support/binarywriter.h"

@@ -1,10 +1,10 @@
 #include "storefile/vellum.h"
 
-#include "storefile/accountentry.h"
-#include "storefile/entrywalk.h"
-#include "storefile/field.h"
-#include "storefile/fileformat.h"
-#include "storefile/nodeentry.h"
+#include "storefile/format/fileformat.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/entrywalk.h"
+#include "storefile/tree/field.h"
+#include "storefile/tree/nodeentry.h"
 
 #include <ios>
 #include <ostream>

@@ -1,14 +1,14 @@
 #include "storefile/vellum.h"
 
-#include "storefile/aeskey.h"
-#include "storefile/cipher.h"
-#include "storefile/compression.h"
+#include "storefile/crypto/aeskey.h"
+#include "storefile/crypto/cipher.h"
 #include "storefile/cryptoexception.h"
-#include "storefile/fileformat.h"
-#include "storefile/nodeentry.h"
+#include "storefile/format/compression.h"
+#include "storefile/format/fileformat.h"
+#include "storefile/format/plainbuffer.h"
+#include "storefile/format/recordreader.h"
 #include "storefile/parsingexception.h"
-#include "storefile/plainbuffer.h"
-#include "storefile/recordreader.h"
+#include "storefile/tree/nodeentry.h"
 
 #include <istream>
 #include <string>

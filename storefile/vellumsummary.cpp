@@ -1,7 +1,7 @@
 #include "storefile/vellum.h"
 
-#include "storefile/entry.h"
-#include "storefile/nodeentry.h"
+#include "storefile/tree/entry.h"
+#include "storefile/tree/nodeentry.h"
 
 #include <string>
 #include <string_view>

@@ -1,14 +1,14 @@
 #include "storefile/vellum.h"
 
-#include "storefile/aeskey.h"
-#include "storefile/cipher.h"
-#include "storefile/compression.h"
-#include "storefile/crypto.h"
+#include "storefile/crypto/aeskey.h"
+#include "storefile/crypto/cipher.h"
+#include "storefile/crypto/crypto.h"
 #include "storefile/cryptoexception.h"
-#include "storefile/fileformat.h"
-#include "storefile/memorystreams.h"
-#include "storefile/nodeentry.h"
-#include "storefile/recordlayout.h"
+#include "storefile/format/compression.h"
+#include "storefile/format/fileformat.h"
+#include "storefile/format/memorystreams.h"
+#include "storefile/format/recordlayout.h"
+#include "storefile/tree/nodeentry.h"
 
 #include <ostream>
 #include <stdexcept>

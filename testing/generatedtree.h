@@ -4,11 +4,11 @@
 // library. Adding entries one at a time would check each label against all of its siblings: the
 // accounts of one category are added once, and the other categories are copies of it.
 
-#include "storefile/accountentry.h"
-#include "storefile/entry.h"
-#include "storefile/entrywalk.h"
-#include "storefile/field.h"
-#include "storefile/nodeentry.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/entry.h"
+#include "storefile/tree/entrywalk.h"
+#include "storefile/tree/field.h"
+#include "storefile/tree/nodeentry.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "app/cli/interactivecli.h"
 
-#include "storefile/accountentry.h"
-#include "storefile/nodeentry.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/nodeentry.h"
 
 #include <memory>
 #include <ostream>

@@ -1,8 +1,8 @@
 #include "app/cli/interactivecli.h"
 
 #include "app/cli/secrettext.h"
-#include "storefile/accountentry.h"
-#include "storefile/field.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/field.h"
 
 #include <cstddef>
 #include <ostream>

@@ -2,8 +2,8 @@
 
 #include "app/cli/secrettext.h"
 #include "storefile/cryptoexception.h"
-#include "storefile/nodeentry.h"
 #include "storefile/parsingexception.h"
+#include "storefile/tree/nodeentry.h"
 #include "support/console.h"
 
 #include <exception>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storefile/entry.h"
+#include "storefile/tree/entry.h"
 #include "storefile/vellum.h"
 
 #include <iosfwd>

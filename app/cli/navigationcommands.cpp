@@ -1,8 +1,8 @@
 #include "app/cli/interactivecli.h"
 
-#include "storefile/accountentry.h"
-#include "storefile/entrywalk.h"
-#include "storefile/nodeentry.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/entrywalk.h"
+#include "storefile/tree/nodeentry.h"
 #include "support/strings.h"
 
 #include <iterator>

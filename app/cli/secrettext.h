@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storefile/secretbytes.h"
+#include "storefile/crypto/secretbytes.h"
 
 #include <string>
 

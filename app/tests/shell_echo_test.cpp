@@ -1,6 +1,6 @@
 #include "app/tests/shellsession.h"
 
-#include "storefile/accountentry.h"
+#include "storefile/tree/accountentry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "app/tests/shellsession.h"
-#include "storefile/recordlayout.h"
+#include "storefile/format/recordlayout.h"
 #include "testing/casename.h"
 #include "testing/generatedtree.h"
 

@@ -3,8 +3,8 @@
 // default, from whichever thread asked: these run the real executable under an address-space limit.
 
 #include "app/tests/shellsession.h"
-#include "storefile/accountentry.h"
-#include "storefile/field.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/field.h"
 #include "testing/generatedtree.h"
 #include "testing/runningprocess.h"
 

@@ -3,9 +3,9 @@
 
 #include "app/tests/shellsession.h"
 
-#include "storefile/accountentry.h"
-#include "storefile/field.h"
-#include "storefile/nodeentry.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/field.h"
+#include "storefile/tree/nodeentry.h"
 
 #include <gtest/gtest.h>
 

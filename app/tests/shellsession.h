@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storefile/nodeentry.h"
+#include "storefile/tree/nodeentry.h"
 #include "testing/processrunner.h"
 #include "testing/temporarydirectory.h"
 

@@ -1,7 +1,7 @@
 #include "gui/fielddelegate.h"
 #include "gui/fieldmodel.h"
 
-#include "storefile/accountentry.h"
+#include "storefile/tree/accountentry.h"
 
 #include <QLineEdit>
 #include <QSpinBox>

@@ -1,9 +1,9 @@
 #include "gui/tests/samplestore.h"
 
-#include "storefile/accountentry.h"
 #include "storefile/cryptoexception.h"
-#include "storefile/field.h"
-#include "storefile/nodeentry.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/field.h"
+#include "storefile/tree/nodeentry.h"
 #include "storefile/vellum.h"
 
 #include <exception>

@@ -7,9 +7,9 @@
 #include "gui/wholetextdelegate.h"
 #include "testing/gui/screenshot.h"
 
-#include "storefile/accountentry.h"
-#include "storefile/field.h"
-#include "storefile/nodeentry.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/field.h"
+#include "storefile/tree/nodeentry.h"
 #include "storefile/vellum.h"
 
 #include <QApplication>

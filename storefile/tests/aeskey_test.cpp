@@ -1,5 +1,5 @@
-#include "storefile/aeskey.h"
-#include "storefile/crypto.h"
+#include "storefile/crypto/aeskey.h"
+#include "storefile/crypto/crypto.h"
 
 #include "testing/casename.h"
 

@@ -1,6 +1,6 @@
-#include "storefile/aeskey.h"
-#include "storefile/cipher.h"
-#include "storefile/crypto.h"
+#include "storefile/crypto/aeskey.h"
+#include "storefile/crypto/cipher.h"
+#include "storefile/crypto/crypto.h"
 #include "storefile/cryptoexception.h"
 
 #include <gtest/gtest.h>

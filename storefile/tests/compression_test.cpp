@@ -1,4 +1,4 @@
-#include "storefile/compression.h"
+#include "storefile/format/compression.h"
 #include "storefile/parsingexception.h"
 
 #include <gtest/gtest.h>

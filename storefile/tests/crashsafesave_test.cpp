@@ -3,9 +3,9 @@
 // get in the way of the next open or save, and where no temporary file can replace the store (a
 // read-only directory, a bind-mounted file) the store is written in place.
 
-#include "storefile/accountentry.h"
-#include "storefile/field.h"
-#include "storefile/nodeentry.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/field.h"
+#include "storefile/tree/nodeentry.h"
 #include "storefile/vellum.h"
 #include "support/platform/platform.h"
 #include "testing/casename.h"

@@ -1,4 +1,4 @@
-#include "storefile/crypto.h"
+#include "storefile/crypto/crypto.h"
 #include "storefile/cryptoexception.h"
 
 #include <openssl/err.h>

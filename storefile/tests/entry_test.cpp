@@ -1,5 +1,5 @@
-#include "storefile/accountentry.h"
-#include "storefile/nodeentry.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/nodeentry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "storefile/accountentry.h"
-#include "storefile/entrywalk.h"
-#include "storefile/nodeentry.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/entrywalk.h"
+#include "storefile/tree/nodeentry.h"
 #include "testing/casename.h"
 
 #include <gtest/gtest.h>

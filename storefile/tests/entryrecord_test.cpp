@@ -1,6 +1,6 @@
-#include "storefile/accountentry.h"
-#include "storefile/nodeentry.h"
 #include "storefile/parsingexception.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/nodeentry.h"
 
 #include "support/conversionexception.h"
 

@@ -1,6 +1,6 @@
-#include "storefile/accountentry.h"
-#include "storefile/field.h"
 #include "storefile/parsingexception.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/field.h"
 
 #include "testing/bytes.h"
 

@@ -1,7 +1,7 @@
-#include "storefile/accountentry.h"
-#include "storefile/nodeentry.h"
-#include "storefile/plainbuffer.h"
-#include "storefile/recordreader.h"
+#include "storefile/format/plainbuffer.h"
+#include "storefile/format/recordreader.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/nodeentry.h"
 
 #include <gtest/gtest.h>
 

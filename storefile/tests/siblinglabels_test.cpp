@@ -1,6 +1,6 @@
-#include "storefile/accountentry.h"
-#include "storefile/keyedhash.h"
-#include "storefile/siblinglabels.h"
+#include "storefile/texts/keyedhash.h"
+#include "storefile/texts/siblinglabels.h"
+#include "storefile/tree/accountentry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "storefile/accountentry.h"
-#include "storefile/heldtexts.h"
-#include "storefile/nodeentry.h"
-#include "storefile/recordreader.h"
-#include "storefile/textarena.h"
-#include "storefile/treetext.h"
+#include "storefile/format/recordreader.h"
+#include "storefile/texts/heldtexts.h"
+#include "storefile/texts/textarena.h"
+#include "storefile/texts/treetext.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/nodeentry.h"
 
 #include <gtest/gtest.h>
 

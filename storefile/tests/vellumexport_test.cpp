@@ -1,8 +1,8 @@
 // The plain-text export of a store's tree.
 
-#include "storefile/accountentry.h"
-#include "storefile/field.h"
-#include "storefile/nodeentry.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/field.h"
+#include "storefile/tree/nodeentry.h"
 #include "storefile/vellum.h"
 #include "testing/childprocess.h"
 #include "testing/temporarydirectory.h"

@@ -3,11 +3,11 @@
 
 #include "storefile/tests/storefixtures.h"
 
-#include "storefile/accountentry.h"
-#include "storefile/compression.h"
 #include "storefile/cryptoexception.h"
-#include "storefile/nodeentry.h"
+#include "storefile/format/compression.h"
 #include "storefile/parsingexception.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/nodeentry.h"
 #include "storefile/vellum.h"
 #include "support/conversionexception.h"
 #include "testing/casename.h"

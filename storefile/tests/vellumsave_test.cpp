@@ -3,7 +3,7 @@
 
 #include "storefile/tests/storefixtures.h"
 
-#include "storefile/recordlayout.h"
+#include "storefile/format/recordlayout.h"
 #include "storefile/vellum.h"
 #include "support/platform/platform.h"
 #include "testing/casename.h"

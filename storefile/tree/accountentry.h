@@ -1,7 +1,7 @@
 #pragma once
 
-#include "storefile/entry.h"
-#include "storefile/field.h"
+#include "storefile/tree/entry.h"
+#include "storefile/tree/field.h"
 
 #include <iosfwd>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "storefile/recordstream.h"
+#include "storefile/format/recordstream.h"
 
-#include "storefile/recordreader.h"
-#include "storefile/secretbytes.h"
+#include "storefile/crypto/secretbytes.h"
+#include "storefile/format/recordreader.h"
 
 #include <ios>
 #include <istream>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "storefile/aeskey.h"
-#include "storefile/plainbuffer.h"
-#include "storefile/secretbytes.h"
+#include "storefile/crypto/aeskey.h"
+#include "storefile/crypto/secretbytes.h"
+#include "storefile/format/plainbuffer.h"
 
 #include <array>
 #include <cstddef>

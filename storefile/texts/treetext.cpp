@@ -1,4 +1,4 @@
-#include "storefile/treetext.h"
+#include "storefile/texts/treetext.h"
 
 #include <openssl/crypto.h>
 

@@ -1,4 +1,4 @@
-#include "storefile/crypto.h"
+#include "storefile/crypto/crypto.h"
 
 // SHA-256's own functions, deprecated for EVP's, digest without allocating a context each time.
 #define OPENSSL_SUPPRESS_DEPRECATED

@@ -1,4 +1,4 @@
-#include "storefile/keyedhash.h"
+#include "storefile/texts/keyedhash.h"
 
 #include <random>
 

@@ -1,10 +1,10 @@
-#include "storefile/field.h"
+#include "storefile/tree/field.h"
 
-#include "storefile/accountentry.h"
+#include "storefile/format/recordlayout.h"
+#include "storefile/format/recordreader.h"
+#include "storefile/format/recordstream.h"
 #include "storefile/parsingexception.h"
-#include "storefile/recordlayout.h"
-#include "storefile/recordreader.h"
-#include "storefile/recordstream.h"
+#include "storefile/tree/accountentry.h"
 
 #include "support/binarywriter.h"
 

@@ -1,4 +1,4 @@
-#include "storefile/plainbuffer.h"
+#include "storefile/format/plainbuffer.h"
 
 #include "support/platform/platform.h"
 

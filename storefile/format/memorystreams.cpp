@@ -1,4 +1,4 @@
-#include "storefile/memorystreams.h"
+#include "storefile/format/memorystreams.h"
 
 #include <algorithm>
 

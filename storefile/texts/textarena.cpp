@@ -1,4 +1,4 @@
-#include "storefile/textarena.h"
+#include "storefile/texts/textarena.h"
 
 #include <openssl/crypto.h>
 

@@ -1,8 +1,8 @@
-#include "storefile/recordreader.h"
+#include "storefile/format/recordreader.h"
 
+#include "storefile/format/plainbuffer.h"
+#include "storefile/format/recordlayout.h"
 #include "storefile/parsingexception.h"
-#include "storefile/plainbuffer.h"
-#include "storefile/recordlayout.h"
 
 #include "support/binaryreader.h"
 #include "support/conversionexception.h"

@@ -1,7 +1,7 @@
-#include "storefile/siblinglabels.h"
+#include "storefile/texts/siblinglabels.h"
 
-#include "storefile/entry.h"
-#include "storefile/keyedhash.h"
+#include "storefile/texts/keyedhash.h"
+#include "storefile/tree/entry.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "storefile/cipher.h"
+#include "storefile/crypto/cipher.h"
 
-#include "storefile/crypto.h"
+#include "storefile/crypto/crypto.h"
 #include "storefile/cryptoexception.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storefile/entry.h"
+#include "storefile/tree/entry.h"
 
 #include <concepts>
 #include <cstddef>

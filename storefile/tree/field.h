@@ -1,7 +1,7 @@
 #pragma once
 
-#include "storefile/extendedbytes.h"
-#include "storefile/heldtexts.h"
+#include "storefile/texts/heldtexts.h"
+#include "storefile/tree/extendedbytes.h"
 
 #include <cstdint>
 #include <iosfwd>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "storefile/textarena.h"
-#include "storefile/treetext.h"
+#include "storefile/texts/textarena.h"
+#include "storefile/texts/treetext.h"
 
 #include <array>
 #include <cstddef>

@@ -1,12 +1,12 @@
-#include "storefile/nodeentry.h"
+#include "storefile/tree/nodeentry.h"
 
-#include "storefile/accountentry.h"
-#include "storefile/entrywalk.h"
+#include "storefile/format/recordlayout.h"
+#include "storefile/format/recordreader.h"
+#include "storefile/format/recordstream.h"
 #include "storefile/parsingexception.h"
-#include "storefile/recordlayout.h"
-#include "storefile/recordreader.h"
-#include "storefile/recordstream.h"
-#include "storefile/siblinglabels.h"
+#include "storefile/texts/siblinglabels.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/entrywalk.h"
 
 #include "support/binarywriter.h"
 

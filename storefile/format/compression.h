@@ -1,7 +1,7 @@
 #pragma once
 
-#include "storefile/plainbuffer.h"
-#include "storefile/secretbytes.h"
+#include "storefile/crypto/secretbytes.h"
+#include "storefile/format/plainbuffer.h"
 
 #include <cstddef>
 #include <cstdint>

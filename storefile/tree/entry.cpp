@@ -1,10 +1,10 @@
-#include "storefile/entry.h"
+#include "storefile/tree/entry.h"
 
-#include "storefile/accountentry.h"
-#include "storefile/nodeentry.h"
-#include "storefile/recordlayout.h"
-#include "storefile/recordreader.h"
-#include "storefile/recordstream.h"
+#include "storefile/format/recordlayout.h"
+#include "storefile/format/recordreader.h"
+#include "storefile/format/recordstream.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/nodeentry.h"
 
 #include <charconv>
 #include <cstdint>

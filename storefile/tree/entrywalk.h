@@ -4,8 +4,8 @@
 // tree read from a file or built by hand may be far deeper than the call stack, and a walk needs no
 // memory of its own.
 
-#include "storefile/entry.h"
-#include "storefile/nodeentry.h"
+#include "storefile/tree/entry.h"
+#include "storefile/tree/nodeentry.h"
 
 #include <cstddef>
 

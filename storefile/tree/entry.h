@@ -1,8 +1,8 @@
 #pragma once
 
-#include "storefile/extendedbytes.h"
-#include "storefile/heldtexts.h"
-#include "storefile/textarena.h"
+#include "storefile/texts/heldtexts.h"
+#include "storefile/texts/textarena.h"
+#include "storefile/tree/extendedbytes.h"
 
 #include <cstddef>
 #include <cstdint>
