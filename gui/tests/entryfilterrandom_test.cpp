@@ -6,8 +6,8 @@
 #include "gui/entrypaths.h"
 #include "gui/fieldmodel.h"
 #include "gui/tests/mainwindowfixture.h"
-#include "storefile/accountentry.h"
-#include "storefile/nodeentry.h"
+#include "storefile/tree/accountentry.h"
+#include "storefile/tree/nodeentry.h"
 #include "storefile/vellum.h"
 
 #include <QItemSelectionModel>
