@@ -147,6 +147,10 @@ public:
     {
         for (auto pass = 0; pass < maximumSettlePasses; ++pass) {
             QCoreApplication::sendPostedEvents();
+            // Objects deleted later (the fading animations of the filter's clear button) go when
+            // control returns to the event loop. No loop runs here: Qt would keep their events and
+            // copy them again on every pass, so each step would cost more than the one before.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents();
             if (m_events.take() == 0) {
                 break;
