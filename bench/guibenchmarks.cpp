@@ -12,7 +12,6 @@
 #include "gui/fieldmodel.h"
 #include "gui/mainwindow.h"
 
-#include "storefile/accountentry.h"
 #include "storefile/crypto.h"
 #include "storefile/nodeentry.h"
 #include "storefile/vellum.h"
