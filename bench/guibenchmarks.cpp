@@ -1,38 +1,39 @@
-// What the main window's models and views cost on a large store, offscreen: building the tree,
-// expanding it by the stored defaults, typing into and clearing the account filter, selecting an
-// account and undoing and redoing one field edit, each up to the repainted views.
+// What the main window costs on a large store, offscreen: showing an opened store (building the
+// tree, expanding it by the stored defaults), typing into and clearing the account filter, selecting
+// an account and undoing and redoing one field edit, each up to the repainted window.
 //
-// The window's own code is not linked here: the fixture wires the models to a tree and a table view
-// the way the main window does (same view settings, same slots, same font and icons) so the models
-// can be measured alone.
+// The window is the program's own, on a store it opened from a file: the filter is typed into its
+// line edit, the account made current in its tree, undo and redo triggered by its actions. Its models
+// are found among its children and its private slots invoked by name, as the GUI tests reach them.
 
 #include "bench/generatedstore.h"
 
-#include "gui/entryfiltermodel.h"
 #include "gui/entrymodel.h"
-#include "gui/fielddelegate.h"
 #include "gui/fieldmodel.h"
+#include "gui/mainwindow.h"
 
-#include "storefile/tree/accountentry.h"
+#include "storefile/crypto/crypto.h"
 #include "storefile/tree/nodeentry.h"
+#include "storefile/vellum.h"
 #include "widgets/applyarguments.h"
 #include "widgets/arguments/qtguiarguments.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QRegularExpression>
-#include <QSignalBlocker>
-#include <QTableView>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QSettings>
+#include <QSortFilterProxyModel>
+#include <QTemporaryDir>
 #include <QTreeView>
-#include <QUndoStack>
-#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace {
@@ -45,6 +46,15 @@ constexpr int maximumSettlePasses = 100;
 double seconds(const QElapsedTimer &timer)
 {
     return static_cast<double>(timer.nsecsElapsed()) * 1e-9;
+}
+
+// A fixture that does not do what it should would measure something else: stop instead.
+void require(bool condition, const char *what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "casket_guibench: %s\n", what);
+        std::exit(EXIT_FAILURE);
+    }
 }
 
 // Counts the events delivered in the application's thread, so settling can tell when none is left.
@@ -62,83 +72,70 @@ private:
     int m_count = 0;
 };
 
-// The part of the main window that the models meet: the tree through the filter, the field table,
-// one undo stack.
+// The generated store, unencrypted (opening it asks for nothing), saved as the program saves.
+void writeStore(const QString &path, std::size_t accounts)
+{
+    Io::Vellum store(path.toStdString(), std::string());
+    store.createRootEntry();
+    Bench::fillGeneratedStore(*store.rootEntry(), accounts, accountsPerCategory);
+    store.save(Io::VellumSaveFlags::Compression | Io::VellumSaveFlags::PasswordHashing |
+               Io::VellumSaveFlags::CreateIfMissing);
+}
+
+// The program's main window on settings of its own, showing the generated store of the given size.
 class Window
 {
 public:
     explicit Window(std::size_t accounts)
-        : m_root(std::make_unique<Io::NodeEntry>("accounts"))
+        : m_settings(m_directory.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat)
+        , m_window(m_settings, nullptr)
     {
-        Bench::fillGeneratedStore(*m_root, accounts, accountsPerCategory);
-        m_filterModel.setSourceModel(&m_entryModel);
-        m_filterModel.setFilterCaseSensitivity(Qt::CaseInsensitive);
-        // As the window's form sets them up.
-        m_treeView.setModel(&m_filterModel);
-        m_treeView.setDragEnabled(true);
-        m_treeView.setDragDropMode(QAbstractItemView::InternalMove);
-        m_treeView.setDefaultDropAction(Qt::MoveAction);
-        m_treeView.setAlternatingRowColors(true);
-        m_treeView.setAnimated(true);
-        m_treeView.setHeaderHidden(true);
-        m_treeView.setUniformRowHeights(true);
-        m_treeView.setFrameShape(QFrame::NoFrame);
-        m_tableView.setModel(&m_fieldModel);
-        m_tableView.setItemDelegate(new QtGui::FieldDelegate(&m_tableView));
-        m_tableView.setDragEnabled(true);
-        m_tableView.setDragDropMode(QAbstractItemView::DragDrop);
-        m_tableView.setDefaultDropAction(Qt::CopyAction);
-        m_tableView.setAlternatingRowColors(true);
-        m_tableView.setFrameShape(QFrame::NoFrame);
-        m_tableView.horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-        auto *const layout = new QHBoxLayout(&m_widget);
-        layout->addWidget(&m_treeView);
-        layout->addWidget(&m_tableView);
-        QObject::connect(m_treeView.selectionModel(), &QItemSelectionModel::currentRowChanged,
-                         [this](const QModelIndex &current) { accountSelected(current); });
-        m_widget.resize(1000, 700);
+        require(m_directory.isValid(), "no temporary directory");
+        const QString path = m_directory.filePath(QStringLiteral("store.cskpr"));
+        writeStore(path, accounts);
         QCoreApplication::instance()->installEventFilter(&m_events);
-        m_widget.show();
+        m_window.show();
+        require(m_window.openFile(path, Io::VellumOpenFlags::None), "the window did not open the store");
+        m_tree = m_window.findChild<QTreeView *>(QStringLiteral("treeView"));
+        m_filter = m_window.findChild<QLineEdit *>(QStringLiteral("accountFilterLineEdit"));
+        m_undo = m_window.findChild<QAction *>(QStringLiteral("actionUndo"));
+        m_redo = m_window.findChild<QAction *>(QStringLiteral("actionRedo"));
+        m_entryModel = m_window.findChild<QtGui::EntryModel *>();
+        m_fieldModel = m_window.findChild<QtGui::FieldModel *>();
+        require(m_tree && m_filter && m_undo && m_redo && m_entryModel && m_fieldModel,
+                "a part of the window is missing");
+        m_filterModel = qobject_cast<QSortFilterProxyModel *>(m_tree->model());
+        require(m_filterModel, "the tree shows no filter");
+        m_root = m_entryModel->rootEntry();
         settle();
     }
 
-    ~Window()
-    {
-        QCoreApplication::instance()->removeEventFilter(&m_events);
-        m_fieldModel.reset();
-        m_entryModel.reset();
-    }
+    ~Window() { QCoreApplication::instance()->removeEventFilter(&m_events); }
 
     Window(const Window &) = delete;
     Window &operator=(const Window &) = delete;
 
-    // What showing an opened store does to the models: the root set, the stored expansion applied.
-    void showStore()
-    {
-        m_fieldModel.setAccountEntry(nullptr);
-        m_entryModel.setRootEntry(m_root.get());
-        applyDefaultExpanding(QModelIndex());
-    }
+    // What the window does with a store it opened: the root set, the stored expansion applied, the
+    // filter applied, the title and the menus brought up to date.
+    void showStore() { require(QMetaObject::invokeMethod(&m_window, "showFile"), "no showFile slot"); }
 
+    // The window's models without the store, as after closing it (the store stays loaded).
     void unbind()
     {
-        m_fieldModel.reset();
-        m_entryModel.reset();
+        m_fieldModel->setAccountEntry(nullptr);
+        m_entryModel->setRootEntry(nullptr);
         settle();
     }
 
-    void setRootOnly() { m_entryModel.setRootEntry(m_root.get()); }
-    void expandByDefaults() { applyDefaultExpanding(QModelIndex()); }
-
-    void applyFilter(const QString &text)
+    void setRootOnly() { m_entryModel->setRootEntry(m_root); }
+    // With the filter empty, applying it again expands the tree as the store says.
+    void expandByDefaults()
     {
-        m_filterModel.setFilterRegularExpression(QRegularExpression(text, QRegularExpression::CaseInsensitiveOption));
-        if (text.isEmpty()) {
-            applyDefaultExpanding(QModelIndex());
-        } else {
-            m_treeView.expandAll();
-        }
+        require(QMetaObject::invokeMethod(&m_window, "applyFilter", Q_ARG(QString, QString())), "no applyFilter slot");
     }
+
+    // As typed into the filter's line edit, or cleared there.
+    void applyFilter(const QString &text) { m_filter->setText(text); }
 
     // Does what the event loop does before it takes the next input: delivers everything the change
     // queued (layout and update requests, the views' zero-time timers for delayed layouts and
@@ -149,82 +146,49 @@ public:
     {
         for (auto pass = 0; pass < maximumSettlePasses; ++pass) {
             QCoreApplication::sendPostedEvents();
+            // Objects deleted later (the fading animations of the filter's clear button) go when
+            // control returns to the event loop. No loop runs here: Qt would keep their events and
+            // copy them again on every pass, so each step would cost more than the one before.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents();
             if (m_events.take() == 0) {
                 break;
             }
         }
         QEvent request(QEvent::UpdateRequest);
-        QCoreApplication::sendEvent(&m_widget, &request);
+        QCoreApplication::sendEvent(&m_window, &request);
     }
 
-    // The proxy index of an account in the middle of the tree.
+    // The tree's index of an account in the middle of the tree.
     QModelIndex middleAccount() const
     {
-        auto *const topLevel = m_root->children()[m_root->children().size() / 2];
-        auto *const category = Io::asNode(topLevel)->children()[Io::asNode(topLevel)->children().size() / 2];
-        auto *const account = Io::asNode(category)->children()[accountsPerCategory / 2];
-        return m_filterModel.mapFromSource(m_entryModel.index(account));
+        auto *const topLevel = Io::asNode(m_root->children()[m_root->children().size() / 2]);
+        auto *const category = Io::asNode(topLevel->children()[topLevel->children().size() / 2]);
+        auto *const account = category->children()[accountsPerCategory / 2];
+        return m_filterModel->mapFromSource(m_entryModel->index(account));
     }
 
-    void select(const QModelIndex &index) { m_treeView.setCurrentIndex(index); }
-    QModelIndex rootIndex() const { return m_filterModel.index(0, 0); }
-    QtGui::FieldModel &fieldModel() { return m_fieldModel; }
-    QUndoStack &undoStack() { return m_undoStack; }
+    void select(const QModelIndex &index) { m_tree->setCurrentIndex(index); }
+    QModelIndex rootIndex() const { return m_filterModel->index(0, 0); }
+    QtGui::FieldModel &fieldModel() { return *m_fieldModel; }
+    void undo() { m_undo->trigger(); }
+    void redo() { m_redo->trigger(); }
+    bool canUndo() const { return m_undo->isEnabled(); }
 
 private:
-    void accountSelected(const QModelIndex &current)
-    {
-        auto *const entry = m_entryModel.entry(m_filterModel.mapToSource(current));
-        auto *const account = Io::asAccount(entry);
-        if (account == m_fieldModel.accountEntry()) {
-            if (account) {
-                m_tableView.resizeRowsToContents();
-            }
-            return;
-        }
-        m_fieldModel.setAccountEntry(account);
-        const QSignalBlocker rows(m_tableView.verticalHeader());
-        const QSignalBlocker columns(m_tableView.horizontalHeader());
-        if (account) {
-            m_tableView.resizeRowsToContents();
-        }
-        m_tableView.doItemsLayout();
-    }
-
-    void applyDefaultExpanding(const QModelIndex &parent)
-    {
-        const auto expandByDefault = [this](Io::Entry *entry) {
-            const auto index = m_filterModel.mapFromSource(m_entryModel.index(entry));
-            if (index.isValid()) {
-                applyDefaultExpanding(index);
-                m_treeView.setExpanded(index, m_filterModel.data(index, QtGui::DefaultExpandedRole).toBool());
-            }
-        };
-        if (!parent.isValid()) {
-            if (auto *const root = m_entryModel.rootEntry()) {
-                expandByDefault(root);
-            }
-            return;
-        }
-        if (auto *const node = Io::asNode(m_entryModel.entry(m_filterModel.mapToSource(parent)))) {
-            for (auto *const child : node->children()) {
-                if (child->type() == Io::EntryType::Node) {
-                    expandByDefault(child);
-                }
-            }
-        }
-    }
-
+    QTemporaryDir m_directory;
+    QSettings m_settings;
     EventCounter m_events;
-    std::unique_ptr<Io::NodeEntry> m_root;
-    QUndoStack m_undoStack;
-    QtGui::EntryModel m_entryModel{&m_undoStack, nullptr};
-    QtGui::EntryFilterModel m_filterModel;
-    QtGui::FieldModel m_fieldModel{&m_undoStack, nullptr};
-    QWidget m_widget;
-    QTreeView m_treeView;
-    QTableView m_tableView;
+    QtGui::MainWindow m_window;
+    QTreeView *m_tree = nullptr;
+    QLineEdit *m_filter = nullptr;
+    QAction *m_undo = nullptr;
+    QAction *m_redo = nullptr;
+    QtGui::EntryModel *m_entryModel = nullptr;
+    QtGui::FieldModel *m_fieldModel = nullptr;
+    QSortFilterProxyModel *m_filterModel = nullptr;
+    // The store's tree, owned by the window's store file.
+    Io::NodeEntry *m_root = nullptr;
 };
 
 // One window per size, built on first use and kept, so the filter benchmarks need not rebuild it;
@@ -247,7 +211,7 @@ std::size_t accounts(const benchmark::State &state)
     return static_cast<std::size_t>(state.range(0));
 }
 
-// Setting the root with the views attached, up to the painted (collapsed) tree.
+// Setting the root of the window's entry model, up to the painted (collapsed) tree.
 void BM_BuildModel(benchmark::State &state)
 {
     auto &w = window(accounts(state));
@@ -279,7 +243,7 @@ void BM_ExpandStored(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 
-// The whole of showing an opened store: root, stored expansion, first paint.
+// The whole of showing an opened store as the window does it, up to the first paint.
 void BM_ShowStore(benchmark::State &state)
 {
     auto &w = window(accounts(state));
@@ -362,20 +326,22 @@ void BM_UndoRedo(benchmark::State &state)
     w.select(w.middleAccount());
     w.settle();
     auto &fields = w.fieldModel();
-    fields.setData(fields.index(0, 1), QStringLiteral("someone.else@example.com"), Qt::EditRole);
+    require(fields.setData(fields.index(0, 1), QStringLiteral("someone.else@example.com"), Qt::EditRole),
+            "the field was not edited");
     w.settle();
+    require(w.canUndo(), "the edit left nothing to undo");
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        w.undoStack().undo();
+        w.undo();
         w.settle();
-        w.undoStack().redo();
+        w.redo();
         w.settle();
         state.SetIterationTime(seconds(timer));
     }
     // The store is kept for the next run, which must find the value unedited: an edit to the
     // value the field already holds is no edit and leaves nothing to undo.
-    w.undoStack().undo();
+    w.undo();
     state.SetComplexityN(state.range(0));
 }
 
@@ -412,8 +378,10 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
+    Io::initCrypto();
     benchmark::RunSpecifiedBenchmarks();
     shown.reset();
+    Io::cleanCrypto();
     benchmark::Shutdown();
     return 0;
 }
