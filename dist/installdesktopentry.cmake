@@ -7,7 +7,7 @@ cmake_path(ABSOLUTE_PATH CASKET_DESKTOP_EXECUTABLE BASE_DIRECTORY "${CMAKE_INSTA
 cmake_path(ABSOLUTE_PATH CASKET_DESKTOP_ENTRY BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}" NORMALIZE
            OUTPUT_VARIABLE entry)
 
-# A path of more than plain characters is quoted as the desktop entry specification says (", `, $ and
+# A path of more than plain characters is quoted as desktop entries quote it (", `, $ and
 # \ escaped inside the quotes); then every backslash is doubled once more, since a key's value is an
 # escaped string itself, and % is doubled for Exec's field codes.
 set(exec "${executable}")
