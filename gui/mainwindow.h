@@ -119,8 +119,10 @@ private:
     void setStorePassword(const QString &password);
     // Asks for a password when the store has none; false when the user cancelled.
     bool askForPasswordIfNone();
-    // The atomic save with every message of a save; the password is asked for before.
-    bool writeStore();
+    // A save in its order, with every message of a save: the password question when the store has
+    // none, the backup copy when backUpFirst, then the atomic save. False when any step was cancelled
+    // or failed; nothing is written after a cancelled question.
+    bool writeStore(bool backUpFirst);
     // Binds the store to path again after a save to another target wrote nothing.
     void restorePath(const std::string &path);
 

@@ -383,29 +383,14 @@ bool MainWindow::saveFile()
     }
     const QString path = QString::fromUtf8(storeFile.path());
     if (!path.isEmpty() && QFile::exists(path)) {
-        // The password first: a save cancelled at its question must not have replaced the backup.
-        if (!askForPasswordIfNone()) {
-            return false;
-        }
-        if (ui->actionAlwaysCreateBackup->isChecked()) {
-            try {
-                storeFile.createBackup();
-            } catch (const std::ios_base::failure &failure) {
-                const QString message =
-                    tr("An IO error occured when making the backup file: %1").arg(exceptionText(failure));
-                showBox(this, QMessageBox::Critical, message);
-                ui->statusBar->showMessage(message, longMessageTimeout);
-                return false;
-            }
-        }
-        return writeStore();
+        return writeStore(ui->actionAlwaysCreateBackup->isChecked());
     }
     // A new list, or its file was deleted meanwhile: choose the target, then the password, then write.
     const std::string previousPath = storeFile.path();
     if (!askForCreatingFile()) {
         return false;
     }
-    if (!askForPasswordIfNone() || !writeStore()) {
+    if (!writeStore(false)) {
         // Nothing was written: the list stays bound to where it was (unsaved, or its old path).
         restorePath(previousPath);
         return false;
@@ -413,8 +398,23 @@ bool MainWindow::saveFile()
     return true;
 }
 
-bool MainWindow::writeStore()
+bool MainWindow::writeStore(bool backUpFirst)
 {
+    // The password first: a save cancelled at its question must not have replaced the backup.
+    if (!askForPasswordIfNone()) {
+        return false;
+    }
+    if (backUpFirst) {
+        try {
+            storeFile.createBackup();
+        } catch (const std::ios_base::failure &failure) {
+            const QString message =
+                tr("An IO error occured when making the backup file: %1").arg(exceptionText(failure));
+            showBox(this, QMessageBox::Critical, message);
+            ui->statusBar->showMessage(message, longMessageTimeout);
+            return false;
+        }
+    }
     std::optional<QString> message;
     try {
         storeFile.save(saveOptions() | Io::VellumSaveFlags::CreateIfMissing);
@@ -455,7 +455,7 @@ void MainWindow::showSaveFileDialog()
         return;
     }
     // No backup here: the target did not hold this store, so a copy of it would be no backup of ours.
-    if (!askForPasswordIfNone() || !writeStore()) {
+    if (!writeStore(false)) {
         restorePath(previousPath);
     }
 }
