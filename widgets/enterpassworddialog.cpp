@@ -22,8 +22,7 @@ namespace Feldspar {
 namespace {
 
 constexpr int warningIconSize = 16;
-// The form's widest instruction, and how many characters it may grow to for a long one.
-constexpr int instructionFormWidth = 500;
+// How many characters the instruction may grow to for a long one.
 constexpr int instructionCharacters = 120;
 
 bool isAsciiSmall(char16_t unit)
@@ -43,6 +42,7 @@ EnterPasswordDialog::EnterPasswordDialog(QWidget *parent)
     , m_ui(std::make_unique<Ui::EnterPasswordDialog>())
 {
     m_ui->setupUi(this);
+    m_instructionFormWidth = m_ui->instructionLabel->maximumWidth();
     markAsHeading(m_ui->instructionLabel);
     setStyleSheet(dialogStyleSheet());
     setDescription(QString());
@@ -161,7 +161,7 @@ void EnterPasswordDialog::fitInstruction()
     }
     const int width = std::min(static_cast<int>(std::ceil(text.idealWidth())), widest);
     label->setMinimumWidth(width);
-    label->setMaximumWidth(std::max(width, instructionFormWidth));
+    label->setMaximumWidth(std::max(width, m_instructionFormWidth));
 }
 
 void EnterPasswordDialog::updateShowPassword()

@@ -69,6 +69,8 @@ private:
     QString m_userName;
     QString m_password;
     QString m_instruction;
+    // The widest instruction the form allows; fitInstruction widens the label beyond it for a long one.
+    int m_instructionFormWidth = 0;
     bool m_capslock = false;
     bool m_grabSuspended = false;
     // A key press seen at a line edit, so it is not counted again when it travels on to the dialog.
