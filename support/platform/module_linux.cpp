@@ -14,7 +14,6 @@
 
 #include <dlfcn.h>
 #include <elf.h>
-#include <fcntl.h>
 #include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,8 +23,6 @@ namespace Basalt::Platform {
 namespace {
 
 using Linux::Descriptor;
-using Linux::nonRegularError;
-using Linux::probingFlags;
 
 bool readAllAt(int descriptor, void *buffer, std::size_t length, std::uint64_t offset)
 {
@@ -47,26 +44,24 @@ bool readAllAt(int descriptor, void *buffer, std::size_t length, std::uint64_t o
 
 // Why the file at path can not be handed to dlopen; empty when it can. dlopen waits for ever on a
 // FIFO, and it maps a module's segments straight from the file, so a truncated one dies of SIGBUS
-// when a page past its end is touched: only a regular file with an ELF header of this process's kind
-// that is as long as its program headers and its section table say gets that far. The texts are the
-// loader's own for the same faults.
+// when a page past its end is touched: only a regular file (opened as a store is, so that no device
+// is opened and no FIFO blocks) with an ELF header of this process's kind that is as long as its
+// program headers and its section table say gets that far. The texts are the loader's own for the
+// same faults.
 std::string unloadableModule(const std::string &path)
 {
     const auto failure = [&path](const std::string &reason) { return path + ": " + reason; };
+    std::error_code error;
+    Descriptor file(openFile(path, FileOpenFlags{.read = true}, error));
+    if (file.get() < 0) {
+        // No file at all (a directory, FIFO or device): the reason alone; a file that would not open: in
+        // the loader's words.
+        const bool notAFile = error == std::errc::is_a_directory || error.category() == fileErrorCategory();
+        return failure(notAFile ? error.message() : "cannot open shared object file: " + error.message());
+    }
     struct stat info = {};
-    // Looked at before the open, so that no device is opened.
-    if (::stat(path.c_str(), &info) != 0) {
+    if (::fstat(file.get(), &info) != 0) {
         return failure(std::string("cannot open shared object file: ") + std::strerror(errno));
-    }
-    if (const auto error = nonRegularError(info.st_mode)) {
-        return failure(error.message());
-    }
-    Descriptor file(::open(path.c_str(), O_RDONLY | probingFlags));
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0) {
-        return failure(std::string("cannot open shared object file: ") + std::strerror(errno));
-    }
-    if (const auto error = nonRegularError(info.st_mode)) {
-        return failure(error.message());
     }
     const auto size = static_cast<std::uint64_t>(info.st_size);
     const auto fits = [size](std::uint64_t offset, std::uint64_t count, std::uint64_t entrySize) {
