@@ -35,8 +35,6 @@ RecordReader::RecordReader(PlainBuffer &plain, std::size_t offset)
 
 void RecordReader::failShortRead()
 {
-    // Whatever is left is consumed, as a stream's short read does.
-    m_current = m_end;
     throw std::ios_base::failure("The entry record ends early.");
 }
 

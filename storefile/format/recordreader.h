@@ -36,8 +36,8 @@ public:
     std::uint32_t readUInt32();
     // The next `count` bytes, valid until the next read.
     std::string_view readBytes(std::uint64_t count);
-    // A length-prefixed string (a variable-length integer, then that many bytes) kept in texts():
-    // the text `index` of `target` then borrows it.
+    // A length-prefixed string (a variable-length integer, then that many bytes) kept in this
+    // reader's arena: the text `index` of `target` then borrows it.
     template <std::size_t Count>
     void readText(HeldTexts<Count> &target, std::size_t index);
     // Extended data: no bytes leave it without a string of its own.
@@ -48,8 +48,6 @@ public:
     void declareEntries(std::uint64_t count);
     void declareFields(std::uint64_t count);
 
-    // Where readText keeps what it reads.
-    TextArena &texts() { return m_texts; }
     // Bytes read so far.
     std::size_t position() const { return static_cast<std::size_t>(m_current - m_begin); }
 

@@ -49,7 +49,7 @@ TEST(TextArena, SharesCountTheirBlocks)
     std::optional<Io::TextArena> arena(std::in_place);
     const auto text = arena->keep("kept");
     std::vector<Io::TextArena::Share> shares;
-    // More than the arena counts at a time.
+    // As many as the entries and fields of a small store take.
     for (int i = 0; i != 3000; ++i) {
         shares.push_back(arena->share());
     }

@@ -352,8 +352,8 @@ TEST(VellumLoad, ALargeStoreLoadsTheSameTree)
     }
 }
 
-// Many small categories, as a large store usually has them: their subtrees are read by several
-// threads, and the tree must come out the same.
+// Many small categories, as a large store usually has them, with labels that repeat among siblings:
+// the tree must come out the same.
 TEST(VellumLoad, ALargeStoreOfSmallCategoriesLoadsTheSameTree)
 {
     Testing::TemporaryDirectory directory;

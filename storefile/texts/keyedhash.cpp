@@ -1,6 +1,6 @@
 #include "storefile/texts/keyedhash.h"
 
-#include <random>
+#include "storefile/crypto/crypto.h"
 
 namespace Io {
 
@@ -8,7 +8,7 @@ namespace {
 
 std::array<std::uint64_t, 2> drawKey()
 {
-    std::random_device device;
+    RandomDevice device;
     std::array<std::uint64_t, 2> key{};
     for (auto &half : key) {
         half = std::uint64_t(device()) << 32 | device();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -54,8 +55,14 @@ std::uint64_t sipHash(const std::array<std::uint64_t, 2> &key, std::string_view 
     return v0 ^ v1 ^ v2 ^ v3;
 }
 
-// SipHash-1-3 with a key drawn at random once per process: the hash of labels that a table of them
-// uses, so that a file cannot fill one chain of the table (see SiblingLabels).
+// SipHash-1-3 with a key drawn at random once per process: the hash of labels that tables of them
+// use, so that a file cannot fill one chain of a table (see SiblingLabels).
 std::uint64_t keyedHash(std::string_view text);
+
+// keyedHash as the hash of a standard unordered container of texts.
+struct KeyedTextHash
+{
+    std::size_t operator()(std::string_view text) const { return static_cast<std::size_t>(keyedHash(text)); }
+};
 
 } // namespace Io

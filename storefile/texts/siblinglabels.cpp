@@ -60,6 +60,8 @@ std::string SiblingLabels::renumbered(std::string_view label, const std::vector<
     // Labels are only ever added while reading, so a suffix once found taken stays taken.
     const std::string base(label);
     auto &number = m_nextNumber.try_emplace(base, 2).first->second;
+    // The lookup walked one bucket.
+    m_probes += m_nextNumber.bucket_size(m_nextNumber.bucket(base));
     auto candidate = base + ' ' + std::to_string(number);
     while (isTaken(candidate, siblings)) {
         candidate = base + ' ' + std::to_string(++number);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storefile/texts/keyedhash.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -17,9 +19,9 @@ class Entry;
 // on each appended child, but without scanning all siblings for every candidate: a file with many
 // equal labels must not cost quadratic time. The labels taken are exactly the siblings' labels, so
 // nothing is copied: a few siblings are simply compared, a large category gets a table of their
-// indices (entries never move, and their labels do not change while the tree is read). The table
-// hashes with a key drawn per process (keyedHash), so that no label set, not even one chosen by
-// someone who knows this code, makes its chains long.
+// indices (entries never move, and their labels do not change while the tree is read). The table,
+// and the next numbers kept for labels that clash, hash with a key drawn per process (keyedHash), so
+// that no label set, not even one chosen by someone who knows this code, makes their chains long.
 class SiblingLabels
 {
 public:
@@ -33,7 +35,8 @@ public:
         return std::nullopt;
     }
 
-    // The slots of the table looked at so far, in lookups and inserts: what the hashing costs.
+    // The slots of the table looked at so far, in lookups and inserts, and the entries of the buckets
+    // that the next numbers of renumbered labels were looked up in: what the hashing costs.
     std::size_t probes() const { return m_probes; }
 
 private:
@@ -66,7 +69,7 @@ private:
     std::vector<Slot> m_slots;
     std::size_t m_indexed = 0; // siblings whose labels are in m_slots
     std::size_t m_probes = 0;
-    std::unordered_map<std::string, std::uint64_t> m_nextNumber;
+    std::unordered_map<std::string, std::uint64_t, KeyedTextHash> m_nextNumber;
 };
 
 } // namespace Io

@@ -42,10 +42,6 @@ TextArena::TextArena(std::size_t firstBlockSize)
 TextArena::~TextArena()
 {
     closeBlock();
-    // The arena's own share keeps the count above zero.
-    if (m_reservedShares != 0) {
-        m_share.m_blocks->shares.fetch_sub(m_reservedShares, std::memory_order_relaxed);
-    }
 }
 
 void TextArena::closeBlock()
@@ -62,7 +58,7 @@ void TextArena::closeBlock()
 void TextArena::makeBlocks()
 {
     m_share = Share(new Blocks);
-    Share::add(m_share.m_blocks, 1);
+    Share::add(m_share.m_blocks);
 }
 
 char *TextArena::allotInNewBlock(std::size_t size)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
@@ -15,12 +14,12 @@ class TextArena
     struct Blocks;
     struct Counted
     {
-        std::atomic<std::size_t> shares{0};
+        std::size_t shares = 0;
     };
 
 public:
-    // Held by everything whose texts lie in the arena's blocks. A share only ever changes hands
-    // between threads along with what holds it, so the count is the only thing shared.
+    // Held by everything whose texts lie in the arena's blocks. The tree is used from one thread, so
+    // the count is a plain one.
     class Share
     {
     public:
@@ -28,7 +27,7 @@ public:
         Share(const Share &other) noexcept
             : m_blocks(other.m_blocks)
         {
-            add(m_blocks, 1);
+            add(m_blocks);
         }
         Share(Share &&other) noexcept
             : m_blocks(other.m_blocks)
@@ -38,7 +37,7 @@ public:
         Share &operator=(const Share &other) noexcept
         {
             if (m_blocks != other.m_blocks) {
-                add(other.m_blocks, 1);
+                add(other.m_blocks);
                 drop();
                 m_blocks = other.m_blocks;
             }
@@ -64,15 +63,15 @@ public:
         explicit Share(Counted *blocks) noexcept
             : m_blocks(blocks)
         {}
-        static void add(Counted *blocks, std::size_t count) noexcept
+        static void add(Counted *blocks) noexcept
         {
             if (blocks) {
-                blocks->shares.fetch_add(count, std::memory_order_relaxed);
+                ++blocks->shares;
             }
         }
         void drop() noexcept
         {
-            if (m_blocks && m_blocks->shares.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            if (m_blocks && --m_blocks->shares == 0) {
                 free(m_blocks);
             }
             m_blocks = nullptr;
@@ -107,16 +106,11 @@ public:
         m_left -= size;
         return target;
     }
-    // A share of the blocks, made on first use. The count is raised for many shares at a time: a
-    // large store's entries and fields each take one as they are read.
+    // A share of the blocks, made on first use.
     Share share()
     {
-        if (m_reservedShares == 0) {
-            Share::add(blocks(), reservedShareCount);
-            m_reservedShares = reservedShareCount;
-        }
-        --m_reservedShares;
-        return Share(m_share.m_blocks);
+        blocks();
+        return m_share;
     }
     // Whether `share` is a share of this arena's blocks.
     bool isSharedBy(const Share &share) const noexcept { return share && share == m_share; }
@@ -124,7 +118,6 @@ public:
 private:
     static constexpr std::size_t defaultFirstBlockSize = 4 * 1024;
     static constexpr std::size_t largestBlockSize = 1024 * 1024;
-    static constexpr std::size_t reservedShareCount = 1024;
 
     Counted *blocks()
     {
@@ -178,8 +171,6 @@ private:
     char *m_free = nullptr;
     std::size_t m_left = 0;
     std::size_t m_nextBlockSize;
-    // Shares counted already but not handed out yet; given back when the arena goes.
-    std::size_t m_reservedShares = 0;
 };
 
 } // namespace Io
