@@ -35,12 +35,6 @@ using Testing::ModalAnswerer;
 
 constexpr const char *appTitle = "Casket Keeper (Qt 6)";
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool underAddressSanitizer = true;
-#else
-constexpr bool underAddressSanitizer = false;
-#endif
-
 // Room above what the window holds when memory is limited: enough to show a message box and open a
 // small store, far less than a large store's tree or a save's image.
 constexpr std::uint64_t memoryHeadroom = 64u << 20;
@@ -495,7 +489,7 @@ void writeLongValueStore(const QString &path)
 // Without memory for the payload an open fails like any other, naming memory; the window goes on.
 TEST_F(FileOperations, OpenWithoutEnoughMemoryIsReportedAndTheWindowGoesOn)
 {
-    if (underAddressSanitizer) {
+    if (!Testing::addressSpaceCanBeLimited) {
         GTEST_SKIP() << "AddressSanitizer's shadow memory leaves no room for an address-space limit";
     }
     const QString big = file(QStringLiteral("big.cskpr"));
@@ -533,7 +527,7 @@ TEST_F(FileOperations, OpenWithoutEnoughMemoryIsReportedAndTheWindowGoesOn)
 // naming memory, and the changes stay.
 TEST_F(FileOperations, SaveWithoutEnoughMemoryIsReportedAndKeepsTheChanges)
 {
-    if (underAddressSanitizer) {
+    if (!Testing::addressSpaceCanBeLimited) {
         GTEST_SKIP() << "AddressSanitizer's shadow memory leaves no room for an address-space limit";
     }
     const QString path = file(QStringLiteral("store.cskpr"));
