@@ -7,6 +7,7 @@
 #include "gui/fieldmodel.h"
 #include "gui/tests/mainwindowfixture.h"
 #include "storefile/tree/accountentry.h"
+#include "storefile/tree/entrywalk.h"
 #include "storefile/tree/nodeentry.h"
 #include "storefile/vellum.h"
 
@@ -140,16 +141,6 @@ struct Side
     }
 };
 
-void collect(Io::Entry *entry, std::vector<Io::Entry *> &all)
-{
-    all.push_back(entry);
-    if (auto *const node = Io::asNode(entry)) {
-        for (Io::Entry *const child : node->children()) {
-            collect(child, all);
-        }
-    }
-}
-
 class EntryFilterRandom : public MainWindowTest
 {
 protected:
@@ -238,7 +229,7 @@ protected:
     std::vector<Io::Entry *> allEntries() const
     {
         std::vector<Io::Entry *> all;
-        collect(ours.entries->rootEntry(), all);
+        Io::walkPreOrder(*ours.entries->rootEntry(), [&all](Io::Entry &entry, std::size_t) { all.push_back(&entry); });
         return all;
     }
     QModelIndex plainIndexOf(const Io::Entry *entry) const
