@@ -661,14 +661,7 @@ TEST_F(TreeOperations, ShowsTheUndoStackInAWindowOfItsOwn)
 {
     QAction *const show = action("actionShowUndoStack");
     show->trigger();
-    auto *const view = [] {
-        for (QWidget *const widget : QApplication::topLevelWidgets()) {
-            if (auto *const undoView = qobject_cast<QUndoView *>(widget)) {
-                return undoView;
-            }
-        }
-        return static_cast<QUndoView *>(nullptr);
-    }();
+    QUndoView *const view = undoView();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(view->windowTitle(), QStringLiteral("Undo stack"));
