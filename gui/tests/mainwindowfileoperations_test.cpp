@@ -19,7 +19,6 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMetaObject>
-#include <QScopeGuard>
 #include <QTreeView>
 
 #include <cstdint>
@@ -296,8 +295,7 @@ TEST_F(FileOperations, ARelativePathIsBoundAndListedAbsoluteWithItsLinksKept)
     const QString path = file(QStringLiteral("work/a.cskpr"));
     Testing::writeSampleStore(path.toStdString(), "");
     ASSERT_TRUE(QFile::link(QStringLiteral("work/a.cskpr"), file(QStringLiteral("link.cskpr"))));
-    const QString started = QDir::currentPath();
-    const auto restoreDirectory = qScopeGuard([&] { QDir::setCurrent(started); });
+    // The fixture gives the working directory back.
     ASSERT_TRUE(QDir::setCurrent(directory.path()));
 
     ASSERT_TRUE(window->openFile(QStringLiteral("link.cskpr")));
