@@ -9,7 +9,7 @@
 #include "storefile/tree/accountentry.h"
 #include "storefile/tree/entrywalk.h"
 #include "storefile/tree/nodeentry.h"
-#include "storefile/vellum.h"
+#include "testing/writestore.h"
 
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -185,21 +185,19 @@ protected:
 
     void writeRandomStore(const std::string &path)
     {
-        Io::Vellum store(path, std::string());
-        store.createRootEntry();
-        store.rootEntry()->setLabel("accounts");
-        std::vector<Io::NodeEntry *> categories{store.rootEntry()};
-        for (int i = 0; i < 30; ++i) {
-            Io::NodeEntry *const parent = categories[pick(categories.size())];
-            if (pick(3) == 0) {
-                auto *const category = new Io::NodeEntry(label(), parent);
-                category->setExpandedByDefault(pick(2) == 0);
-                categories.push_back(category);
-            } else {
-                new Io::AccountEntry(label(), parent);
+        Testing::writeStore(path, std::string(), [this](Io::NodeEntry &root) {
+            std::vector<Io::NodeEntry *> categories{&root};
+            for (int i = 0; i < 30; ++i) {
+                Io::NodeEntry *const parent = categories[pick(categories.size())];
+                if (pick(3) == 0) {
+                    auto *const category = new Io::NodeEntry(label(), parent);
+                    category->setExpandedByDefault(pick(2) == 0);
+                    categories.push_back(category);
+                } else {
+                    new Io::AccountEntry(label(), parent);
+                }
             }
-        }
-        store.save(Io::VellumSaveFlags::CreateIfMissing);
+        });
     }
 
     std::size_t pick(std::size_t count) { return static_cast<std::size_t>(generator() % count); }

@@ -4,9 +4,9 @@
 #include "gui/tests/mainwindowfixture.h"
 #include "storefile/tree/accountentry.h"
 #include "storefile/tree/nodeentry.h"
-#include "storefile/vellum.h"
 #include "testing/casename.h"
 #include "testing/gui/modalanswerer.h"
+#include "testing/writestore.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -26,13 +26,12 @@ using Testing::MainWindowTest;
 // GuiTesting::sampleTree in a store without a password.
 void writeStore(const std::string &path)
 {
-    Io::Vellum store(path, std::string());
-    store.createRootEntry();
-    const std::unique_ptr<const Io::NodeEntry> sample = GuiTesting::sampleTree();
-    for (const Io::Entry *const child : sample->children()) {
-        store.rootEntry()->adopt(child->clone());
-    }
-    store.save(Io::VellumSaveFlags::Compression | Io::VellumSaveFlags::CreateIfMissing);
+    Testing::writeStore(path, std::string(), [](Io::NodeEntry &root) {
+        const std::unique_ptr<const Io::NodeEntry> sample = GuiTesting::sampleTree();
+        for (const Io::Entry *const child : sample->children()) {
+            root.adopt(child->clone());
+        }
+    });
 }
 
 // The field table shows the account that is the tree's current row, and nothing when there is none;

@@ -12,6 +12,7 @@
 #include "testing/gui/screenshot.h"
 #include "testing/processrunner.h"
 #include "testing/temporarydirectory.h"
+#include "testing/writestore.h"
 
 #include <QDir>
 #include <QFile>
@@ -439,13 +440,9 @@ TEST_F(FileOperations, FailingBackupLeavesTheStoreUntouched)
 TEST_F(FileOperations, SaveBeyondTheLoadersEntryLimitIsReportedAndKeepsTheChanges)
 {
     const QString path = file(QStringLiteral("store.cskpr"));
-    {
-        Io::Vellum store(path.toStdString(), "pw");
-        store.createRootEntry();
-        Testing::fillGeneratedTree(*store.rootEntry(), Io::RecordLayout::maximumEntries);
-        store.save(Io::VellumSaveFlags::Encryption | Io::VellumSaveFlags::Compression |
-                   Io::VellumSaveFlags::PasswordHashing | Io::VellumSaveFlags::CreateIfMissing);
-    }
+    Testing::writeStore(path.toStdString(), "pw", [](Io::NodeEntry &root) {
+        Testing::fillGeneratedTree(root, Io::RecordLayout::maximumEntries);
+    });
     const std::string before = Testing::readFile(path.toStdString());
     Testing::answerPassword(answerer, QStringLiteral("pw"));
     ASSERT_TRUE(window->openFile(path));
@@ -476,12 +473,10 @@ TEST_F(FileOperations, SaveBeyondTheLoadersEntryLimitIsReportedAndKeepsTheChange
 // this process's heap cannot hold them.
 void writeLongValueStore(const QString &path)
 {
-    Io::Vellum store(path.toStdString(), "pw");
-    store.createRootEntry();
-    auto *account = new Io::AccountEntry("long", store.rootEntry());
-    account->fields().emplace_back(account, "notes", std::string(96u << 20, 'x'));
-    store.save(Io::VellumSaveFlags::Encryption | Io::VellumSaveFlags::Compression |
-               Io::VellumSaveFlags::PasswordHashing | Io::VellumSaveFlags::CreateIfMissing);
+    Testing::writeStore(path.toStdString(), "pw", [](Io::NodeEntry &root) {
+        auto *account = new Io::AccountEntry("long", &root);
+        account->fields().emplace_back(account, "notes", std::string(96u << 20, 'x'));
+    });
 }
 
 // Without memory for the payload an open fails like any other, naming memory; the window goes on.
