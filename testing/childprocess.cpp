@@ -75,25 +75,21 @@ ChildOutcome runWithFileSizeLimit(std::uint64_t limit, const ChildBody &body)
 
 ChildOutcome runWithAddressSpaceHeadroom(std::uint64_t headroom, const ChildBody &body)
 {
-    return runInChild(body, [headroom] {
-        const auto present = addressSpaceSize(::getpid());
-        const rlimit limit{static_cast<rlim_t>(present + headroom), static_cast<rlim_t>(present + headroom)};
-        return present != 0 && ::setrlimit(RLIMIT_AS, &limit) == 0;
-    });
+    return runInChild(body, [headroom] { return limitAddressSpaceToPresentAnd(::getpid(), headroom); });
 }
 
-std::uint64_t addressSpaceSize(int pid)
+bool limitAddressSpaceToPresentAnd(int pid, std::uint64_t headroom)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);) {
+    std::uint64_t present = 0;
+    for (std::string line; present == 0 && std::getline(status, line);) {
         if (line.starts_with("VmSize:")) {
-            std::istringstream fields(line.substr(7));
-            std::uint64_t kibibytes = 0;
-            fields >> kibibytes;
-            return kibibytes * 1024;
+            std::istringstream(line.substr(7)) >> present;
+            present *= 1024;
         }
     }
-    return 0;
+    const rlimit limit{static_cast<rlim_t>(present + headroom), static_cast<rlim_t>(present + headroom)};
+    return present != 0 && ::prlimit(pid, RLIMIT_AS, &limit, nullptr) == 0;
 }
 
 } // namespace Testing

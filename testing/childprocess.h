@@ -40,8 +40,17 @@ ChildOutcome runWithFileSizeLimit(std::uint64_t limit, const ChildBody &body);
 // headroom bytes more: for what must fail for want of memory, however much the test process holds.
 ChildOutcome runWithAddressSpaceHeadroom(std::uint64_t headroom, const ChildBody &body);
 
-// The size of a process's address space (VmSize), in bytes; 0 when it cannot be read.
-std::uint64_t addressSpaceSize(int pid);
+// Limits the address space (RLIMIT_AS) of process pid to its present size (VmSize) and headroom bytes
+// more; false when that failed.
+bool limitAddressSpaceToPresentAnd(int pid, std::uint64_t headroom);
+
+// Whether a process still runs under such a limit: AddressSanitizer reserves terabytes of shadow
+// memory, which no limit near a process's size leaves room for.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool addressSpaceCanBeLimited = false;
+#else
+inline constexpr bool addressSpaceCanBeLimited = true;
+#endif
 
 // Becomes nobody (user and group, no supplementary groups) when running as root; true when that worked or was not
 // needed. For a forked child only: there is no way back.

@@ -5,12 +5,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
-#include <stdexcept>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,12 +96,7 @@ bool RunningProcess::waitForOutput(std::string_view text, std::chrono::milliseco
 
 bool RunningProcess::limitAddressSpaceToPresentAnd(std::uint64_t bytes)
 {
-    const auto present = addressSpaceSize(m_pid);
-    if (present == 0) {
-        return false;
-    }
-    const rlimit limit{static_cast<rlim_t>(present + bytes), static_cast<rlim_t>(present + bytes)};
-    return ::prlimit(m_pid, RLIMIT_AS, &limit, nullptr) == 0;
+    return Testing::limitAddressSpaceToPresentAnd(m_pid, bytes);
 }
 
 ProcessResult RunningProcess::finish()

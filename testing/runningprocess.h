@@ -23,7 +23,6 @@ public:
     RunningProcess(const RunningProcess &) = delete;
     RunningProcess &operator=(const RunningProcess &) = delete;
 
-    int pid() const { return m_pid; }
     // Writes all of input to the program's standard input.
     void write(std::string_view input);
     // Reads until the standard output so far ends with text; false when the output ends before, or

@@ -5,6 +5,7 @@
 #include "app/tests/shellsession.h"
 #include "storefile/tree/accountentry.h"
 #include "storefile/tree/field.h"
+#include "testing/childprocess.h"
 #include "testing/generatedtree.h"
 #include "testing/runningprocess.h"
 
@@ -17,12 +18,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool underAddressSanitizer = true;
-#else
-constexpr bool underAddressSanitizer = false;
-#endif
-
 // Room above what the shell holds once the limit is set: enough for its next commands and a fresh
 // segment of its allocator, far less than a large store's tree or a save's image.
 constexpr std::uint64_t headroom = 64u << 20;
@@ -32,7 +27,7 @@ class ShellMemory : public testing::Test
 protected:
     void SetUp() override
     {
-        if (underAddressSanitizer) {
+        if (!Testing::addressSpaceCanBeLimited) {
             GTEST_SKIP() << "AddressSanitizer reserves terabytes of shadow memory: no address-space limit leaves "
                             "it room to start";
         }

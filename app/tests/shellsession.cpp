@@ -34,22 +34,6 @@ Testing::ProcessResult runShell(const std::string &directory, const std::vector<
     return result;
 }
 
-void writeStore(const std::string &path, const std::string &password,
-                const std::function<void(Io::NodeEntry &root)> &fill)
-{
-    Io::Vellum store(path, password);
-    store.createRootEntry();
-    if (fill) {
-        fill(*store.rootEntry());
-    }
-    auto flags =
-        Io::VellumSaveFlags::Compression | Io::VellumSaveFlags::PasswordHashing | Io::VellumSaveFlags::CreateIfMissing;
-    if (!password.empty()) {
-        flags |= Io::VellumSaveFlags::Encryption;
-    }
-    store.save(flags);
-}
-
 std::string describeStore(const std::string &path, const std::string &password)
 {
     Io::Vellum store(path, password);

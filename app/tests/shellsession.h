@@ -3,8 +3,8 @@
 #include "storefile/tree/nodeentry.h"
 #include "testing/processrunner.h"
 #include "testing/temporarydirectory.h"
+#include "testing/writestore.h"
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,10 +18,8 @@ namespace ShellTesting {
 Testing::ProcessResult runShell(const std::string &directory, const std::vector<std::string> &words,
                                 std::string_view input, bool escapeCodes = false);
 
-// Writes a store at path through the store-file library, saved as the shell saves (encrypted when
-// password is not empty), with the tree fill builds below the root "accounts".
-void writeStore(const std::string &path, const std::string &password,
-                const std::function<void(Io::NodeEntry &root)> &fill = {});
+// Writes a store at path, saved as the shell saves (testing/writestore.h).
+using Testing::writeStore;
 
 // The tree of the store at path as text: one line per entry indented by two blanks per level, a
 // category's label followed by "/", then per account field "name = value", with " (password)" for

@@ -1,5 +1,6 @@
 #include "gui/clipboardkeeper.h"
 
+#include "gui/tests/secretlifetime.h"
 #include "testing/gui/applicationstate.h"
 
 #include <QClipboard>
@@ -29,16 +30,6 @@ QByteArray hintOnClipboard()
     return data ? data->data(QString::fromLatin1(ClipboardKeeper::passwordManagerHintFormat)) : QByteArray();
 }
 
-// Waits for the keeper's clearing to empty the clipboard, however late a loaded machine lets its timer
-// fire (up to ten seconds).
-::testing::AssertionResult clearedInTime()
-{
-    if (QTest::qWaitFor([] { return clipboard().text().isEmpty(); }, 10000)) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "the clipboard still holds \"" << clipboard().text().toStdString() << "\"";
-}
-
 // For a copy that has to stay: waits well past any clearing that could have been due after lifetime.
 // Only a keeper that clears what it should not can fail the check after it, whatever the load.
 void waitWellPast(std::chrono::milliseconds lifetime)
@@ -51,22 +42,12 @@ void waitWellPast(std::chrono::milliseconds lifetime)
 class ClipboardKeeperTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        clipboard().clear(QClipboard::Clipboard);
-        keeper.setSecretLifetime(60ms);
-    }
-    void TearDown() override
-    {
-        keeper.clearOurCopy();
-        keeper.setSecretLifetime(lifetime);
-    }
+    void SetUp() override { clipboard().clear(QClipboard::Clipboard); }
+    void TearDown() override { keeper.clearOurCopy(); }
 
     const Testing::ApplicationStateKeeper applicationState;
+    const GuiTesting::ScopedSecretLifetime secretLifetime{60ms};
     ClipboardKeeper &keeper = ClipboardKeeper::instance();
-
-private:
-    const std::chrono::milliseconds lifetime = keeper.secretLifetime();
 };
 
 TEST_F(ClipboardKeeperTest, IsOneObjectOwnedByTheApplication)
@@ -112,7 +93,7 @@ TEST_P(ClipboardKeeperLifetime, ClearsWhenATimeApplies)
     keeper.copy(QStringLiteral("value"), c.content, c.lifetime);
     EXPECT_EQ(keeper.isClearingDue(), c.cleared);
     if (c.cleared) {
-        EXPECT_TRUE(clearedInTime());
+        EXPECT_TRUE(GuiTesting::clipboardClearedInTime());
     } else {
         waitWellPast(std::max(c.lifetime, keeper.secretLifetime()));
         EXPECT_EQ(clipboard().text(), QStringLiteral("value"));
@@ -159,7 +140,7 @@ TEST_F(ClipboardKeeperTest, ALaterCopyReplacesTheEarlierClearing)
     QElapsedTimer sinceFourth;
     sinceFourth.start();
     keeper.copy(QStringLiteral("fourth"), ClipboardContent::Plain, 200ms);
-    ASSERT_TRUE(clearedInTime());
+    ASSERT_TRUE(GuiTesting::clipboardClearedInTime());
     EXPECT_GE(sinceFourth.elapsed(), 190);
 }
 

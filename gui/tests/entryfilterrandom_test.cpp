@@ -7,8 +7,9 @@
 #include "gui/fieldmodel.h"
 #include "gui/tests/mainwindowfixture.h"
 #include "storefile/tree/accountentry.h"
+#include "storefile/tree/entrywalk.h"
 #include "storefile/tree/nodeentry.h"
-#include "storefile/vellum.h"
+#include "testing/writestore.h"
 
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -140,16 +141,6 @@ struct Side
     }
 };
 
-void collect(Io::Entry *entry, std::vector<Io::Entry *> &all)
-{
-    all.push_back(entry);
-    if (auto *const node = Io::asNode(entry)) {
-        for (Io::Entry *const child : node->children()) {
-            collect(child, all);
-        }
-    }
-}
-
 class EntryFilterRandom : public MainWindowTest
 {
 protected:
@@ -194,21 +185,19 @@ protected:
 
     void writeRandomStore(const std::string &path)
     {
-        Io::Vellum store(path, std::string());
-        store.createRootEntry();
-        store.rootEntry()->setLabel("accounts");
-        std::vector<Io::NodeEntry *> categories{store.rootEntry()};
-        for (int i = 0; i < 30; ++i) {
-            Io::NodeEntry *const parent = categories[pick(categories.size())];
-            if (pick(3) == 0) {
-                auto *const category = new Io::NodeEntry(label(), parent);
-                category->setExpandedByDefault(pick(2) == 0);
-                categories.push_back(category);
-            } else {
-                new Io::AccountEntry(label(), parent);
+        Testing::writeStore(path, std::string(), [this](Io::NodeEntry &root) {
+            std::vector<Io::NodeEntry *> categories{&root};
+            for (int i = 0; i < 30; ++i) {
+                Io::NodeEntry *const parent = categories[pick(categories.size())];
+                if (pick(3) == 0) {
+                    auto *const category = new Io::NodeEntry(label(), parent);
+                    category->setExpandedByDefault(pick(2) == 0);
+                    categories.push_back(category);
+                } else {
+                    new Io::AccountEntry(label(), parent);
+                }
             }
-        }
-        store.save(Io::VellumSaveFlags::CreateIfMissing);
+        });
     }
 
     std::size_t pick(std::size_t count) { return static_cast<std::size_t>(generator() % count); }
@@ -238,7 +227,7 @@ protected:
     std::vector<Io::Entry *> allEntries() const
     {
         std::vector<Io::Entry *> all;
-        collect(ours.entries->rootEntry(), all);
+        Io::walkPreOrder(*ours.entries->rootEntry(), [&all](Io::Entry &entry, std::size_t) { all.push_back(&entry); });
         return all;
     }
     QModelIndex plainIndexOf(const Io::Entry *entry) const

@@ -1,12 +1,12 @@
 #include "gui/entrymodel.h"
 #include "gui/fieldmodel.h"
+#include "gui/tests/entrytree.h"
 #include "gui/tests/mainwindowfixture.h"
 #include "storefile/tree/accountentry.h"
-#include "storefile/tree/field.h"
 #include "storefile/tree/nodeentry.h"
-#include "storefile/vellum.h"
 #include "testing/casename.h"
 #include "testing/gui/modalanswerer.h"
+#include "testing/writestore.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -23,21 +23,15 @@ namespace {
 
 using Testing::MainWindowTest;
 
-// root "accounts": category "Mail" with the accounts "Provider" (two fields) and "Work", category
-// "Bank" with the account "Mailbox".
+// GuiTesting::sampleTree in a store without a password.
 void writeStore(const std::string &path)
 {
-    Io::Vellum store(path, std::string());
-    store.createRootEntry();
-    auto *const mail = new Io::NodeEntry("Mail", store.rootEntry());
-    auto *const provider = new Io::AccountEntry("Provider", mail);
-    provider->fields().emplace_back(provider, "user", "jo");
-    provider->fields().emplace_back(provider, "password", "secret");
-    provider->fields().back().setType(Io::FieldType::Password);
-    new Io::AccountEntry("Work", mail);
-    auto *const bank = new Io::NodeEntry("Bank", store.rootEntry());
-    new Io::AccountEntry("Mailbox", bank);
-    store.save(Io::VellumSaveFlags::Compression | Io::VellumSaveFlags::CreateIfMissing);
+    Testing::writeStore(path, std::string(), [](Io::NodeEntry &root) {
+        const std::unique_ptr<const Io::NodeEntry> sample = GuiTesting::sampleTree();
+        for (const Io::Entry *const child : sample->children()) {
+            root.adopt(child->clone());
+        }
+    });
 }
 
 // The field table shows the account that is the tree's current row, and nothing when there is none;

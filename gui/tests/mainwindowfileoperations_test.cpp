@@ -12,6 +12,7 @@
 #include "testing/gui/screenshot.h"
 #include "testing/processrunner.h"
 #include "testing/temporarydirectory.h"
+#include "testing/writestore.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,6 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMetaObject>
-#include <QScopeGuard>
 #include <QTreeView>
 
 #include <cstdint>
@@ -34,12 +34,6 @@ using Testing::MainWindowTest;
 using Testing::ModalAnswerer;
 
 constexpr const char *appTitle = "Casket Keeper (Qt 6)";
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool underAddressSanitizer = true;
-#else
-constexpr bool underAddressSanitizer = false;
-#endif
 
 // Room above what the window holds when memory is limited: enough to show a message box and open a
 // small store, far less than a large store's tree or a save's image.
@@ -302,8 +296,7 @@ TEST_F(FileOperations, ARelativePathIsBoundAndListedAbsoluteWithItsLinksKept)
     const QString path = file(QStringLiteral("work/a.cskpr"));
     Testing::writeSampleStore(path.toStdString(), "");
     ASSERT_TRUE(QFile::link(QStringLiteral("work/a.cskpr"), file(QStringLiteral("link.cskpr"))));
-    const QString started = QDir::currentPath();
-    const auto restoreDirectory = qScopeGuard([&] { QDir::setCurrent(started); });
+    // The fixture gives the working directory back.
     ASSERT_TRUE(QDir::setCurrent(directory.path()));
 
     ASSERT_TRUE(window->openFile(QStringLiteral("link.cskpr")));
@@ -447,13 +440,9 @@ TEST_F(FileOperations, FailingBackupLeavesTheStoreUntouched)
 TEST_F(FileOperations, SaveBeyondTheLoadersEntryLimitIsReportedAndKeepsTheChanges)
 {
     const QString path = file(QStringLiteral("store.cskpr"));
-    {
-        Io::Vellum store(path.toStdString(), "pw");
-        store.createRootEntry();
-        Testing::fillGeneratedTree(*store.rootEntry(), Io::RecordLayout::maximumEntries);
-        store.save(Io::VellumSaveFlags::Encryption | Io::VellumSaveFlags::Compression |
-                   Io::VellumSaveFlags::PasswordHashing | Io::VellumSaveFlags::CreateIfMissing);
-    }
+    Testing::writeStore(path.toStdString(), "pw", [](Io::NodeEntry &root) {
+        Testing::fillGeneratedTree(root, Io::RecordLayout::maximumEntries);
+    });
     const std::string before = Testing::readFile(path.toStdString());
     Testing::answerPassword(answerer, QStringLiteral("pw"));
     ASSERT_TRUE(window->openFile(path));
@@ -484,18 +473,16 @@ TEST_F(FileOperations, SaveBeyondTheLoadersEntryLimitIsReportedAndKeepsTheChange
 // this process's heap cannot hold them.
 void writeLongValueStore(const QString &path)
 {
-    Io::Vellum store(path.toStdString(), "pw");
-    store.createRootEntry();
-    auto *account = new Io::AccountEntry("long", store.rootEntry());
-    account->fields().emplace_back(account, "notes", std::string(96u << 20, 'x'));
-    store.save(Io::VellumSaveFlags::Encryption | Io::VellumSaveFlags::Compression |
-               Io::VellumSaveFlags::PasswordHashing | Io::VellumSaveFlags::CreateIfMissing);
+    Testing::writeStore(path.toStdString(), "pw", [](Io::NodeEntry &root) {
+        auto *account = new Io::AccountEntry("long", &root);
+        account->fields().emplace_back(account, "notes", std::string(96u << 20, 'x'));
+    });
 }
 
 // Without memory for the payload an open fails like any other, naming memory; the window goes on.
 TEST_F(FileOperations, OpenWithoutEnoughMemoryIsReportedAndTheWindowGoesOn)
 {
-    if (underAddressSanitizer) {
+    if (!Testing::addressSpaceCanBeLimited) {
         GTEST_SKIP() << "AddressSanitizer's shadow memory leaves no room for an address-space limit";
     }
     const QString big = file(QStringLiteral("big.cskpr"));
@@ -533,7 +520,7 @@ TEST_F(FileOperations, OpenWithoutEnoughMemoryIsReportedAndTheWindowGoesOn)
 // naming memory, and the changes stay.
 TEST_F(FileOperations, SaveWithoutEnoughMemoryIsReportedAndKeepsTheChanges)
 {
-    if (underAddressSanitizer) {
+    if (!Testing::addressSpaceCanBeLimited) {
         GTEST_SKIP() << "AddressSanitizer's shadow memory leaves no room for an address-space limit";
     }
     const QString path = file(QStringLiteral("store.cskpr"));

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QModelIndex>
@@ -13,6 +14,7 @@
 #include <QStatusBar>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUndoView>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +71,16 @@ protected:
         return window->findChild<T *>(QLatin1String(name));
     }
     QString statusMessage() const { return widget<QStatusBar>("statusBar")->currentMessage(); }
+    // The window that shows the undo stack, a top-level window of its own; null until it is first shown.
+    static QUndoView *undoView()
+    {
+        for (QWidget *const top : QApplication::topLevelWidgets()) {
+            if (auto *const view = qobject_cast<QUndoView *>(top)) {
+                return view;
+            }
+        }
+        return nullptr;
+    }
     // The path of name inside the test's directory.
     QString file(const QString &name) const { return directory.filePath(name); }
 

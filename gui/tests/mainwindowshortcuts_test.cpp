@@ -51,16 +51,9 @@ TEST_F(WindowShortcutsInTheFilter, CtrlUShowsTheUndoStackAndCtrlEExports)
     QTest::keyClicks(filter, QStringLiteral("bank"));
     QTest::keyClick(filter, Qt::Key_U, Qt::ControlModifier);
     EXPECT_TRUE(action("actionShowUndoStack")->isChecked());
-    const QUndoView *const undoView = [] {
-        for (QWidget *const top : QApplication::topLevelWidgets()) {
-            if (auto *const view = qobject_cast<QUndoView *>(top)) {
-                return view;
-            }
-        }
-        return static_cast<QUndoView *>(nullptr);
-    }();
-    ASSERT_NE(undoView, nullptr);
-    EXPECT_TRUE(undoView->isVisible());
+    const QUndoView *const view = undoView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
 
     Testing::ModalAnswerer answerer;
     QString caption;

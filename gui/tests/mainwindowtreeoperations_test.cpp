@@ -540,11 +540,9 @@ TEST_F(TreeOperations, ClearsATimedCopyAfterItsTime)
     QClipboard &clipboard = *QGuiApplication::clipboard();
     selectAccount();
     selectCells({{0, 1}});
-    // Waits for the clearing however late a loaded machine lets it come.
-    const auto cleared = [&clipboard] { return QTest::qWaitFor([&] { return clipboard.text().isEmpty(); }, 10000); };
     ASSERT_TRUE(invoke("copyFieldsForXMilliSeconds", 80));
     EXPECT_EQ(clipboard.text(), QStringLiteral("jane.doe"));
-    EXPECT_TRUE(cleared());
+    EXPECT_TRUE(GuiTesting::clipboardClearedInTime());
 
     // A plain copy in between keeps the clipboard.
     ASSERT_TRUE(invoke("copyFieldsForXMilliSeconds", 80));
@@ -557,7 +555,7 @@ TEST_F(TreeOperations, ClearsATimedCopyAfterItsTime)
     const GuiTesting::ScopedSecretLifetime secretLifetime(80ms);
     selectCells({{1, 1}});
     ASSERT_TRUE(invoke("copyFields"));
-    EXPECT_TRUE(cleared());
+    EXPECT_TRUE(GuiTesting::clipboardClearedInTime());
     ASSERT_TRUE(invoke("copyFieldsForXMilliSeconds", 80));
     clipboard.setText(QStringLiteral("newer"));
     QTest::qWait(250);
@@ -663,14 +661,7 @@ TEST_F(TreeOperations, ShowsTheUndoStackInAWindowOfItsOwn)
 {
     QAction *const show = action("actionShowUndoStack");
     show->trigger();
-    auto *const view = [] {
-        for (QWidget *const widget : QApplication::topLevelWidgets()) {
-            if (auto *const undoView = qobject_cast<QUndoView *>(widget)) {
-                return undoView;
-            }
-        }
-        return static_cast<QUndoView *>(nullptr);
-    }();
+    QUndoView *const view = undoView();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(view->windowTitle(), QStringLiteral("Undo stack"));

@@ -317,8 +317,7 @@ TEST(PasswordGeneratorDialog, CopiesTheShownPasswordAsASecret)
     ASSERT_NE(clipboard.mimeData(), nullptr);
     EXPECT_EQ(clipboard.mimeData()->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArrayLiteral("secret"));
 
-    // The clearing, however late a loaded machine lets it come.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return clipboard.text().isEmpty(); }, 10000));
+    EXPECT_TRUE(GuiTesting::clipboardClearedInTime());
 
     form.password.clear();
     EXPECT_FALSE(form.copy.isEnabled());
@@ -340,8 +339,7 @@ TEST(PasswordGeneratorDialog, CopiesASelectedPasswordOnlyAsASecret)
     EXPECT_EQ(clipboard.text(), form.password.text());
     ASSERT_NE(clipboard.mimeData(), nullptr);
     EXPECT_EQ(clipboard.mimeData()->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArrayLiteral("secret"));
-    // The clearing, however late a loaded machine lets it come.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return clipboard.text().isEmpty(); }, 10000));
+    EXPECT_TRUE(GuiTesting::clipboardClearedInTime());
     // The line edit's own menu would copy past the keeper.
     EXPECT_EQ(form.password.contextMenuPolicy(), Qt::NoContextMenu);
 }

@@ -2,6 +2,12 @@
 
 #include "gui/clipboardkeeper.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
 #include <chrono>
 
 namespace GuiTesting {
@@ -22,5 +28,16 @@ public:
 private:
     const std::chrono::milliseconds m_saved = QtGui::ClipboardKeeper::instance().secretLifetime();
 };
+
+// Waits for a clearing of the clipboard that is due, however late a loaded machine lets its timer fire
+// (up to ten seconds).
+inline ::testing::AssertionResult clipboardClearedInTime()
+{
+    const QClipboard &clipboard = *QGuiApplication::clipboard();
+    if (QTest::qWaitFor([&clipboard] { return clipboard.text().isEmpty(); }, 10000)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the clipboard still holds \"" << clipboard.text().toStdString() << "\"";
+}
 
 } // namespace GuiTesting

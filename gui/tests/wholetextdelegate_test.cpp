@@ -10,7 +10,7 @@
 #include "storefile/tree/accountentry.h"
 #include "storefile/tree/field.h"
 #include "storefile/tree/nodeentry.h"
-#include "storefile/vellum.h"
+#include "testing/writestore.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -58,14 +58,10 @@ protected:
     {
         MainWindowTest::SetUp();
         const QString path = file(QStringLiteral("long.cskpr"));
-        {
-            Io::Vellum store(path.toStdString(), std::string());
-            store.createRootEntry();
-            auto *const account = new Io::AccountEntry(label.toStdString(), store.rootEntry());
+        Testing::writeStore(path.toStdString(), std::string(), [this](Io::NodeEntry &root) {
+            auto *const account = new Io::AccountEntry(label.toStdString(), &root);
             account->fields().emplace_back(account, name.toStdString(), value.toStdString());
-            store.save(Io::VellumSaveFlags::Compression | Io::VellumSaveFlags::PasswordHashing |
-                       Io::VellumSaveFlags::CreateIfMissing);
-        }
+        });
         makeWindow();
         window->resize(900, 600);
         window->show();

@@ -1,5 +1,6 @@
 #include "gui/windowshortcutprecedence.h"
 
+#include "testing/casename.h"
 #include "testing/gui/applicationstate.h"
 #include "testing/gui/qtprinters.h"
 
@@ -77,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"CtrlCCopies", Qt::ControlModifier | Qt::Key_C, false, "bank mail", "bank"},
         KeyCase{"CtrlXCuts", Qt::ControlModifier | Qt::Key_X, false, " mail", "bank"},
         KeyCase{"CtrlVPastes", Qt::ControlModifier | Qt::Key_V, false, "clip mail", "clip"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    Testing::caseName);
 
 TEST_F(WindowShortcutPrecedenceTest, ADisabledActionLeavesTheKeyToTheLineEdit)
 {

@@ -28,9 +28,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // Every input event reaches a window first, then the widget; count it there, once.
+        // Every input event reaches a window first, then the widget; count it there, once. A key press
+        // comes as a shortcut override before anything else, also when a shortcut then takes it and no
+        // KeyPress follows.
         if (watched->isWindowType()) {
-            if (event->type() == QEvent::KeyPress) {
+            if (event->type() == QEvent::ShortcutOverride) {
                 ++keyPresses;
             } else if (event->type() == QEvent::MouseButtonRelease) {
                 ++buttonReleases;

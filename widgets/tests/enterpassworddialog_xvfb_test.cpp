@@ -3,6 +3,7 @@
 #include "widgets/enterpassworddialog.h"
 #include "widgets/richtextpath.h"
 
+#include "testing/casename.h"
 #include "testing/gui/modalanswerer.h"
 #include "testing/gui/qtprinters.h"
 #include "testing/gui/realinput.h"
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "/home/alexandra/Documents/Passwords/Archive/2023/"
                                  "old-family-accounts-from-the-previous-laptop-before-the-move.cskpr",
                                  2}),
-    [](const auto &info) { return std::string(info.param.name); });
+    Testing::caseName);
 
 TEST_F(XvfbEnterPasswordDialog, ItsOwnWarningTakesTheKeyboard)
 {

@@ -5,6 +5,7 @@
 #include "widgets/palettemodel.h"
 #include "widgets/roleeditor.h"
 
+#include "testing/casename.h"
 #include "testing/gui/modalanswerer.h"
 #include "testing/gui/qtprinters.h"
 #include "testing/gui/realinput.h"
@@ -160,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, PaletteEditorComputed,
                                                          QPalette::ButtonText}},
                                            ComputedCase{"Highlight", QPalette::Highlight, {}},
                                            ComputedCase{"Link", QPalette::Link, {QPalette::Link}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         Testing::caseName);
 
 TEST(PaletteEditor, UnsetRolesComeFromTheParentPalette)
 {

@@ -1,5 +1,6 @@
 #include "widgets/richtextpath.h"
 
+#include "testing/casename.h"
 #include "testing/gui/qtprinters.h"
 
 #include <QTextBlock>
@@ -63,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, RichTextPathShown,
                                            ShownCase{"BeyondTheBasicPlane", u"/keys/\U0001F511.cskpr"},
                                            ShownCase{"Spaces", u"/My  Documents/ a.cskpr"},
                                            ShownCase{"Relative", u"store.cskpr"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         Testing::caseName);
 
 TEST(RichTextPath, WrapsOnlyAfterSeparators)
 {

@@ -4,6 +4,7 @@
 #include "widgets/optioncategory.h"
 #include "widgets/optionpage.h"
 
+#include "testing/casename.h"
 #include "testing/gui/modalanswerer.h"
 
 #include <QLabel>
@@ -296,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, SettingsDialogKeys,
                          ::testing::Values(DialogKeyCase{"Return", Qt::Key_Return, QDialog::Accepted, 1, 0},
                                            DialogKeyCase{"Enter", Qt::Key_Enter, QDialog::Accepted, 1, 0},
                                            DialogKeyCase{"Escape", Qt::Key_Escape, QDialog::Rejected, 0, 1}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         Testing::caseName);
 
 TEST(SettingsDialog, OkWithFailingPagesClosesAndReportsEveryError)
 {
